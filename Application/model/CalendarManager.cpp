@@ -21,7 +21,9 @@ CCalendarManager::CCalendarManager() = default;
 
 CCalendarManager::~CCalendarManager()
 {
-  Clear(wxEmptyString, true);
+  // What is still pending goes with the store: its owner saves first
+  // (FinishSaves).
+  DropAll(true);
 }
 
 namespace
@@ -334,18 +336,25 @@ void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
 
 void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
 {
-  if (!calendarId.empty())
+  // An entry or a script's change waits for the next tick: a refresh or a
+  // reload that came first would drop it unsaved.
+  bool allWritten = true;
+  FlushComponents(allWritten);
+  if (calendarId.empty())
   {
-    bool allWritten = true;
-    FlushComponents(allWritten);
-    CCalendarHandler* handler = FindHandler(calendarId);
-    if (!handler)
-      CLog::WarningArgs(L"The handler for calendar \"%s\" was not found", calendarId);
-    else
-      DetachHandler(handler);
-    NotifyChanged();
+    DropAll(deleteHandlers);
     return;
   }
+  CCalendarHandler* handler = FindHandler(calendarId);
+  if (!handler)
+    CLog::WarningArgs(L"The handler for calendar \"%s\" was not found", calendarId);
+  else
+    DetachHandler(handler);
+  NotifyChanged();
+}
+
+void CCalendarManager::DropAll(bool deleteHandlers)
+{
   // Handlers first: deleting one stops its threads, so nothing adds to the
   // pending store while it is emptied.
   if (deleteHandlers)
@@ -451,6 +460,13 @@ bool CCalendarManager::Save(CCalendarHandler* handler, CBackgroundWrites::eKind 
 bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
 {
   return m_Writes.Wait(handler);
+}
+
+bool CCalendarManager::FinishSaves()
+{
+  bool allWritten = true;
+  FlushComponents(allWritten);
+  return m_Writes.Wait(nullptr) && allWritten;
 }
 
 bool CCalendarManager::NamesEveryCalendar(int mode)

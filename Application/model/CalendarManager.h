@@ -114,6 +114,12 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
+  // Applies the pending changes and blocks until every save, the ones left
+  // to the background included, is done: what the store took is in its
+  // calendars when this returns. The owner calls it before the store or
+  // anything a save uses (the time-zone table) goes; the destructor drops
+  // what is still pending. False when a save failed.
+  bool FinishSaves();
   // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
   static bool IsMarkedForCalendars(icalcomponent* component);
   // The live record, else the pending one, else null.
@@ -139,9 +145,10 @@ public:
   // `droppedHandlers` gets the calendars the item left (NamesEveryCalendar).
   bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
                       CHandlerArray& droppedHandlers);
-  // Empty id: deletes the handlers when asked (which stops their threads),
-  // then empties the pending and live stores; otherwise flushes and detaches
-  // that one calendar's items.
+  // Flushes first, so that no change taken for a calendar is lost. Empty
+  // id: deletes the handlers when asked (which stops their threads, once
+  // their saves are done), then empties the pending and live stores;
+  // otherwise detaches that one calendar's items.
   void Clear(const wxString& calendarId, bool deleteHandlers);
 
   // ---- Handlers ----
@@ -371,6 +378,8 @@ private:
                            int* quietTo = nullptr);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
+  // Clear of every calendar without the flush.
+  void DropAll(bool deleteHandlers);
 };
 
 // A view's ear on the store it reads: every change the store reports calls

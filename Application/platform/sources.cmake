@@ -24,6 +24,7 @@ set(SUBSYSTEM_SOURCES
   ListRowsGtk.cpp
   WindowPlaceGtk.cpp
   DesktopNotices.cpp
+  DisplayLossX11.cpp
   SoundPlayer.cpp
   PrintToPdf.cpp
   GraphicsPrintout.cpp

@@ -1,7 +1,6 @@
 #include "shell/Plumetra.h"
 
 #include <algorithm>
-#include <csignal>
 #include <set>
 #include <vector>
 
@@ -191,12 +190,6 @@ void EndOpenModalBoxes()
     gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
   else if (innermost->IsModal())
     innermost->EndModal(wxID_CANCEL);
-}
-
-void OnQuitSignal(int)
-{
-  // The toolkit calls this from its event loop, not from the signal context.
-  wxGetApp().RequestQuit();
 }
 
 // Top-level windows of that name that are not already on their way out.
@@ -576,8 +569,7 @@ bool CPlumetra::OnInit()
     return true;
 
   // The platform's quit request ends the run through the normal shutdown.
-  SetSignalHandler(SIGTERM, OnQuitSignal);
-  SetSignalHandler(SIGINT, OnQuitSignal);
+  WatchSessionEnd();
   wxString configPath = GetPath(PATH_CONFIG);
 
   // Skin packages and the image archive open through the virtual file system.
@@ -851,7 +843,11 @@ void CPlumetra::ReleaseAll()
     if (request->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
       delete static_cast<Action*>(request->GetClientData());
   m_EarlyRequests.clear();
-  CTimeConverter::Clear();
+  // What the store took reaches its calendars first, while everything its
+  // saves read is still there: a quit may come before the tick that would
+  // have saved it.
+  if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+    CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();
@@ -868,6 +864,8 @@ void CPlumetra::ReleaseAll()
   skins.reset();
   m_Program.reset();
   m_CalendarManager.reset();
+  // The calendars' threads, which look zones up, went with the store.
+  CTimeConverter::Clear();
   m_CalendarRelay.reset();
   m_SkinManager.reset();
   m_PluginManager.reset();

@@ -304,6 +304,14 @@ public:
   // returned, so that the normal shutdown runs. No box opens from then on.
   void RequestQuit();
   bool IsQuitting() const { return m_QuitRequested; }
+  // The quit signals (SIGTERM, SIGINT, SIGHUP) ask for RequestQuit, and a
+  // lost display lets SaveBeforeDisplayLoss run before the process ends.
+  // Once the toolkit has opened its display.
+  void WatchSessionEnd();
+  // With the display gone the normal shutdown cannot run (it closes
+  // windows): the store's pending changes are applied and every save is
+  // waited for, the settings' pending changes written. GUI thread.
+  void SaveBeforeDisplayLoss();
 
   // Members are public for the application's own files and the upper
   // layers' tests; the other layers get what they need handed to them.

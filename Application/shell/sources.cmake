@@ -12,6 +12,7 @@ set(SUBSYSTEM_SOURCES
   PlumetraHelp.cpp
   PlumetraFirstRun.cpp
   PlumetraRedraw.cpp
+  PlumetraSession.cpp
   PlumetraWatch.cpp
   StepQueue.cpp
 )

@@ -32,8 +32,13 @@ inline void InstallManagers(CPlumetra& app)
   app.m_AlarmManager = std::make_unique<CAlarmManager>();
   app.m_TaskManager = std::make_unique<CTaskManager>();
   app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
-  // As the program makes them: the skins and the program's context from
+  // As the program makes them: the store saving in the background and
+  // reaching its neighbours, the skins and the program's context from
   // these managers, the settings and the application's window host.
+  app.m_CalendarManager->SaveInBackground(true);
+  app.m_CalendarManager->SetAlarmManager(app.m_AlarmManager.get());
+  app.m_CalendarManager->SetCategoryManager(app.m_CategoryManager.get());
+  app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
   const ViewContext views{*app.m_CalendarManager, *app.m_AlarmManager, *app.m_TaskManager, *app.m_CategoryManager,
                           *CConfig::Current(), testing_seams::Views().windows};
   app.m_SkinManager = std::make_unique<CSkinManager>(views);
@@ -45,6 +50,9 @@ inline void ReleaseManagers(CPlumetra& app)
   app.m_Program.reset();
   app.m_WindowManager.reset();
   app.m_TaskManager.reset();
+  // The store's neighbours go before it; it stays for the windows above.
+  app.m_CalendarManager->SetAlarmManager(nullptr);
+  app.m_CalendarManager->SetCategoryManager(nullptr);
   app.m_AlarmManager.reset();
   app.m_CategoryManager.reset();
   app.m_CalendarManager.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "TestFiles.h"
 #include "util/AppPaths.h"
 #include "common/AppManagers.h"
+#include "common/IcalText.h"
 #include "common/QuietControlHost.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -723,4 +725,43 @@ TEST_F(CalendarLoad, ASkinsScriptIsInBeforeItsWindowsInitialiseActionsRun)
   ASSERT_FALSE(atTheEnd.empty());
   EXPECT_EQ("InitSkin: InitSkin::Panel initialised with " + std::to_string(count) + " items", atTheEnd.back())
       << "laid out again once every calendar is in";
+}
+
+// A refresh, and the reload of every calendar after a wake, emptied the
+// store with the changes that waited for the next tick: an entry made just
+// before never reached its calendar.
+TEST_F(CalendarLoad, AChangeJustBeforeTheStoreIsEmptiedIsSavedAndReadBack)
+{
+  CPlumetra& app = wxGetApp();
+  testing_seams::CQuietControlHost host;
+  auto window = std::make_unique<CControlWindow>(host, *app.m_Program);
+  const struct
+  {
+    const char* name;
+    std::function<void()> empty;
+  } rows[] = {
+      {"refresh", [&] { ASSERT_TRUE(app.RefreshSettings()); }},
+      {"reload of every calendar", [&] { window->ReloadComponents(wxEmptyString); }},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const std::string uid = std::string("entered-before-") + row.name;
+    WriteCalendar(L"small.ics", L"small-", 3);
+    LeaveSettingsWithCalendars({{L"Small", L"small.ics"}});
+    ASSERT_TRUE(app.RefreshSettings());
+    ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+    CCalendarHandler* small = app.m_CalendarManager->FindHandler(L"Small");
+    ASSERT_NE(nullptr, small);
+    ASSERT_TRUE(app.m_CalendarManager->AddComponent(
+        testing_ical::Event("UID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260305T090000Z\r\n"),
+        small, CCalendarManager::MODE_SAVE));
+
+    row.empty();
+    ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+
+    EXPECT_TRUE(ReadTextFile(m_Dir + L"small.ics").Contains(L"UID:" + uid));
+    EXPECT_NE(nullptr, app.m_CalendarManager->GetComponent(uid)) << "read back";
+    EXPECT_EQ(4u, app.m_CalendarManager->m_Components.size());
+  }
 }

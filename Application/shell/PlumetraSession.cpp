@@ -1,0 +1,58 @@
+// How a run is ended from outside: the platform's quit signals, and the
+// loss of the display when the desktop session ends. Either way the
+// changes the program took reach their files before the process ends.
+#include "shell/Plumetra.h"
+
+#include <csignal>
+
+#include <wx/log.h>
+#include <wx/thread.h>
+
+#include "config/Config.h"
+#include "model/CalendarManager.h"
+#include "platform/DisplayLoss.h"
+#include "shell/CalendarRelay.h"
+#include "util/Log.h"
+
+namespace
+{
+void OnQuitSignal(int)
+{
+  // The toolkit calls this from its event loop, not from the signal context.
+  wxGetApp().RequestQuit();
+}
+
+class CSaveOnDisplayLoss final : public CDisplayLoss
+{
+ public:
+  void OnDisplayLost() override { wxGetApp().SaveBeforeDisplayLoss(); }
+};
+
+CSaveOnDisplayLoss c_DisplayLoss;
+}  // namespace
+
+void CPlumetra::WatchSessionEnd()
+{
+  // SIGHUP is what a session's end or a closed terminal sends: the same
+  // normal shutdown as a quit.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    SetSignalHandler(signal, OnQuitSignal);
+  CDisplayLoss::Install(&c_DisplayLoss);
+}
+
+void CPlumetra::SaveBeforeDisplayLoss()
+{
+  // The store belongs to the GUI thread; Xlib is used nowhere else.
+  if (!wxThread::IsMain())
+    return;
+  // Nothing can be drawn any more: the store's notices would have the
+  // alarm window look for due alarms and show them.
+  m_CalendarRelay.reset();
+  if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+    CLog::Error(L"CPlumetra::SaveBeforeDisplayLoss(): A calendar could not be saved");
+  // A refresh may have read the settings half-way; its end would have saved them.
+  if (m_Config && !m_Refreshing && m_Config->m_PendingSaves != 0)
+    m_Config->Save(true);
+  // The workers' lines wait for the GUI thread to write them.
+  wxLog::FlushActive();
+}

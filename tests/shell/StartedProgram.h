@@ -1,0 +1,465 @@
+// The program run as a user would start it, from a program folder of its
+// own with a home and a runtime folder of the test's own: the fixtures of
+// the tests that start it, send it requests, answer its boxes and end it.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "TestFiles.h"
+#include "common/ChildProcess.h"
+
+namespace started_program
+{
+// The toolkit's exit status when start-up returns false; a crash on the
+// way out would show as 128 + its signal instead.
+const int c_FailedStart = 255;
+
+// Waits up to `seconds` for `done` to be true.
+template <typename Predicate>
+bool WaitFor(double seconds, Predicate done)
+{
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline)
+  {
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+std::string RunTool(const std::string& command)
+{
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r"))
+  {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+      output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+// Any kind of file, sockets included.
+bool Exists(const wxString& path)
+{
+  struct stat info;
+  return lstat(path.fn_str(), &info) == 0;
+}
+
+mode_t Mode(const wxString& path)
+{
+  struct stat info;
+  return stat(path.fn_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// A program folder, a home and a runtime folder of the test's own, so that
+// neither the user's settings nor another running copy are involved. The
+// program folder has no skins, so a start ends when it looks for them.
+class StartedProgram : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-start-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Root = wxString(pattern) + L"/";
+    m_Home = m_Root + L"home/";
+    m_Runtime = m_Root + L"run/";
+    m_Program = m_Root + L"program/";
+    ASSERT_TRUE(wxFileName::Mkdir(m_Home + L".config", 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Runtime, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Program + L"skins", 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Program + L"resources", 0755, wxPATH_MKDIR_FULL));
+
+    // The program finds its folder from its own location, so it needs a
+    // real file there, not a symbolic link.
+    wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/";
+    bool linked = link((staged + L"plumetra").fn_str(), (m_Program + L"plumetra").fn_str()) == 0;
+    ASSERT_TRUE(linked || wxCopyFile(staged + L"plumetra", m_Program + L"plumetra"));
+    chmod((m_Program + L"plumetra").fn_str(), 0755);
+    wxArrayString resources;
+    wxDir::GetAllFiles(staged + L"resources", &resources, L"*.xrs", wxDIR_FILES);
+    ASSERT_EQ(8u, resources.size());
+    for (const wxString& file : resources)
+      ASSERT_TRUE(wxCopyFile(file, m_Program + L"resources/" + wxFileName(file).GetFullName()));
+
+    m_ConfigDir = m_Home + L".config/.plumetra2/";
+    m_LogFile = m_ConfigDir + L"plumetra2.log";
+  }
+
+  void TearDown() override
+  {
+    for (pid_t pid : m_Pids)
+    {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    wxFileName::Rmdir(m_Root, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  pid_t Start(std::vector<std::string> arguments = {})
+  {
+    std::string program = m_Executable.empty() ? (m_Program + L"plumetra").ToStdString() : m_Executable;
+    std::string home = m_Home.ToStdString();
+    std::string runtime = m_Runtime.ToStdString();
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+      for (const auto& variable : m_Environment)
+        if (variable.second.empty())
+          unsetenv(variable.first.c_str());
+        else
+          setenv(variable.first.c_str(), variable.second.c_str(), 1);
+      if (!m_OutputBase.empty())
+      {
+        if (!freopen((m_OutputBase + ".out").c_str(), "w", stdout) ||
+            !freopen((m_OutputBase + ".err").c_str(), "w", stderr))
+          _exit(126);
+      }
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    if (pid > 0)
+      m_Pids.push_back(pid);
+    return pid;
+  }
+
+  // The visible windows of the process.
+  std::vector<std::string> Windows(pid_t pid)
+  {
+    std::vector<std::string> ids;
+    wxString found = RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid));
+    for (const wxString& id : wxSplit(found.Trim(), L'\n', 0))
+      if (!id.empty())
+        ids.push_back(id.ToStdString());
+    return ids;
+  }
+
+  // Presses Return in the box the process shows; false when none came up or
+  // it would not go.
+  bool AnswerBox(pid_t pid)
+  {
+    std::vector<std::string> windows;
+    if (!WaitFor(30, [&] { return !(windows = Windows(pid)).empty(); }))
+      return false;
+    // A box mapped a moment ago may not take keys yet on a busy machine: the
+    // key goes again until that box is gone.
+    const std::string box = windows.back();
+    // Asked of that one window: a search over all of them fails now and then
+    // while other tests' windows come and go on the same display, and an
+    // empty answer must not pass for a box that went away.
+    const auto shown = [&] {
+      return RunTool("xwininfo -id " + box).find("Map State: IsViewable") != std::string::npos;
+    };
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+      RunTool("xdotool windowfocus --sync " + box + " key --clearmodifiers Return");
+      if (WaitFor(3, [&] { return !shown(); }))
+        return true;
+    }
+    return false;
+  }
+
+  // The exit status, 128 + the signal when it was killed, or -1 when the
+  // program did not end in time.
+  int WaitForEnd(pid_t pid, double seconds = 30)
+  {
+    int status = 0;
+    if (!WaitFor(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+      return -1;
+    m_Pids.erase(std::remove(m_Pids.begin(), m_Pids.end(), pid), m_Pids.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  bool LogContains(const wxString& file, const wxString& text) { return ReadTextFile(file).Contains(text); }
+
+  wxString LockFile() const { return m_Runtime + L"Plumetra2-" + wxGetUserId(); }
+  wxString Socket() const { return m_Runtime + L"p2-ipc"; }
+
+  // Holds the lock as a running instance would, with this process's id.
+  void TakeLock()
+  {
+    wxFFile lock(LockFile(), L"w");
+    ASSERT_TRUE(lock.IsOpened());
+    lock.Write(wxString::Format(L"%d\n", static_cast<int>(getpid())));
+    lock.Close();
+    chmod(LockFile().fn_str(), 0600);
+  }
+
+  wxString m_Root, m_Home, m_Runtime, m_Program, m_ConfigDir, m_LogFile;
+  std::vector<pid_t> m_Pids;
+  std::vector<std::pair<std::string, std::string>> m_Environment;  // for the started program; "" unsets
+  std::string m_OutputBase;  // when set, the program's stdout and stderr go to it + ".out" / ".err"
+  std::string m_Executable;  // when set, started in place of the program folder's copy
+};
+
+// The staged program itself, with its skins: a start that comes all the way
+// up and shows its windows.
+class RunningProgram : public StartedProgram
+{
+protected:
+  void SetUp() override
+  {
+    StartedProgram::SetUp();
+    m_Executable = std::string(PLUMETRA_STAGE_DIR) + "/plumetra";
+  }
+
+  // Starts it and waits for its windows; 0 when it did not come up.
+  pid_t StartUp(std::vector<std::string> arguments)
+  {
+    const pid_t pid = Start(std::move(arguments));
+    if (pid <= 0 || !WaitFor(60, [&] { return LogContains(m_LogFile, L"Redrawing all windows"); }))
+      return 0;
+    return pid;
+  }
+
+  // A first start, ended: the settings and the default calendar are there.
+  bool StartOnce()
+  {
+    const pid_t pid = StartUp({"--debug"});
+    if (pid <= 0)
+      return false;
+    kill(pid, SIGTERM);
+    return WaitForEnd(pid) == 0;
+  }
+
+  // Waits for the entry a request added to reach the calendar file, and
+  // checks that it is there once; the file's text, or "" when it never came.
+  wxString ExpectAddedOnce(const wxString& calendar, const wxString& summary)
+  {
+    if (!WaitFor(60, [&] { return ReadTextFile(calendar).Contains(summary); }))
+    {
+      ADD_FAILURE() << "no " << summary << " in " << calendar << "; log:\n" << ReadTextFile(m_LogFile);
+      return wxString();
+    }
+    const wxString text = ReadTextFile(calendar);
+    EXPECT_EQ(text.find(summary), text.rfind(summary)) << "added once";
+    return text;
+  }
+
+  // A calendar that takes the program some seconds to load.
+  static std::string LargeCalendar()
+  {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+    for (int i = 0; i < 60000; ++i)
+      text += "BEGIN:VEVENT\r\nUID:load-" + std::to_string(i) +
+              "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260301T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=" +
+              std::to_string(i % 20 + 1) + "\r\nSUMMARY:Item " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+  }
+  static bool WriteBytes(const wxString& path, const std::string& bytes)
+  {
+    wxFFile file(path, L"wb");
+    return file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+  }
+
+  // Whether the process shows a window whose title starts with `title`.
+  bool Shows(pid_t pid, const std::string& title)
+  {
+    return !RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^" + title + "'").empty();
+  }
+};
+
+// A skin window on the screen: its title and its frame.
+struct Shown
+{
+  std::string title;
+  wxRect rect;
+};
+
+// The staged program on an X server of the test's own of a chosen size,
+// with a window manager and a panel along one edge, which the desktop's
+// work area (_NET_WORKAREA) leaves out.
+class ProgramOnDesktop : public RunningProgram
+{
+protected:
+  void TearDown() override
+  {
+    RunningProgram::TearDown();
+    // The panel and the window manager before their server.
+    for (auto pid = m_Desktop.rbegin(); pid != m_Desktop.rend(); ++pid)
+    {
+      kill(*pid, SIGTERM);
+      waitpid(*pid, nullptr, 0);
+    }
+  }
+
+  // False, with the reason in `why`, when a tool is missing or the desktop
+  // did not come up.
+  bool StartDesktop(const wxSize& size, const std::string& panelEdge, bool compositor, std::string& why)
+  {
+    for (const char* tool : {"openbox", "trayer", "xdotool", "xprop", "xwininfo", compositor ? "xcompmgr" : "Xvfb"})
+      if (RunTool(std::string("command -v ") + tool).empty())
+        return why = std::string(tool) + " is not installed", false;
+    if (!StartServer(size, why))
+      return false;
+    Spawn({"openbox", "--sm-disable"}, m_Display);
+    if (!WaitFor(20, [&] { return OnDesktop("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != npos; }))
+      return why = "openbox did not start", false;
+    Spawn({"trayer", "--edge", panelEdge, "--SetDockType", "true", "--SetPartialStrut", "true", "--height", "30",
+           "--widthtype", "percent", "--width", "100", "--transparent", "false"},
+          m_Display);
+    // One reading per look: two could straddle openbox's first setting of
+    // the property, an empty one passing the size test and a whole-screen
+    // one the emptiness test, before the panel took its room.
+    if (!WaitFor(20,
+                 [&]
+                 {
+                   const wxRect area = WorkArea();
+                   return !area.IsEmpty() && area.GetSize() != size;
+                 }))
+      return why = "the panel took no room from the work area", false;
+    if (compositor)
+    {
+      Spawn({"xcompmgr"}, m_Display);
+      if (!WaitFor(20, [&] { return !OnDesktop("xprop -root _NET_WM_CM_S0").empty(); }))
+        WaitFor(2, [] { return false; });  // older servers have no selection property; give it a moment
+    }
+    return true;
+  }
+
+  // An X server of the test's own, its display in m_Display and set for
+  // the program's starts; false, with the reason in `why`, when it did not
+  // come up.
+  bool StartServer(const wxSize& size, std::string& why)
+  {
+    if (RunTool("command -v Xvfb").empty())
+      return why = "Xvfb is not installed", false;
+    int fds[2];
+    if (pipe(fds) != 0)
+      return why = "no pipe", false;
+    const std::string screen = std::to_string(size.x) + "x" + std::to_string(size.y) + "x24";
+    const bool spawned = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-dpi", "96",
+                                "-nolisten", "tcp"},
+                               "");
+    close(fds[1]);
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    for (char c = 0; spawned && poll(&ready, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
+      number += c;
+    close(fds[0]);
+    if (number.empty())
+      return why = "Xvfb did not start", false;
+    m_Display = ":" + number;
+    m_Environment.erase(std::remove_if(m_Environment.begin(), m_Environment.end(),
+                                       [](const auto& variable) { return variable.first == "DISPLAY"; }),
+                        m_Environment.end());
+    m_Environment.push_back({"DISPLAY", m_Display});
+    return true;
+  }
+
+  // Ends the X server and whatever runs on it, as when the desktop session
+  // ends: its clients lose their connection.
+  void EndServer()
+  {
+    for (auto pid = m_Desktop.rbegin(); pid != m_Desktop.rend(); ++pid)
+    {
+      kill(*pid, SIGKILL);
+      waitpid(*pid, nullptr, 0);
+    }
+    m_Desktop.clear();
+    m_Display.clear();
+  }
+
+  std::string OnDesktop(const std::string& command) { return RunTool("DISPLAY=" + m_Display + " " + command); }
+
+  wxRect WorkArea()
+  {
+    // "_NET_WORKAREA(CARDINAL) = x, y, width, height[, ...]"
+    int x = 0, y = 0, width = 0, height = 0;
+    const std::string line = OnDesktop("xprop -root _NET_WORKAREA");
+    const size_t equals = line.find('=');
+    if (equals == npos || sscanf(line.c_str() + equals + 1, " %d, %d, %d, %d", &x, &y, &width, &height) != 4)
+      return wxRect();
+    return wxRect(x, y, width, height);
+  }
+
+  // The visible windows of the process with their frames, once two looks in
+  // a row agree (the window manager maps and places them after the start).
+  std::vector<Shown> Frames(pid_t pid)
+  {
+    // The first windows show before the calendars are in; the Today tile
+    // and the reminders come only once they are.
+    WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); });
+    // The windows that come after the load (the Today tile, a reminder)
+    // map a moment later on a busy machine: the reading counts once it has
+    // held for a while, not at its first repeat.
+    std::vector<Shown> last, now;
+    auto heldSince = std::chrono::steady_clock::now();
+    WaitFor(30, [&] {
+      last = now;
+      now.clear();
+      for (const wxString& id : wxSplit(wxString(OnDesktop("xdotool search --onlyvisible --pid " +
+                                                           std::to_string(pid))).Trim(), L'\n', 0))
+      {
+        if (id.empty())
+          continue;
+        const std::string geometry = OnDesktop("xwininfo -id " + id.ToStdString());
+        Shown shown;
+        shown.title = wxString(OnDesktop("xdotool getwindowname " + id.ToStdString())).Trim().ToStdString();
+        // The status item's icon, titled after the program, sits in the panel.
+        if (shown.title == "plumetra")
+          continue;
+        const auto field = [&](const char* name) {
+          const size_t at = geometry.find(name);
+          return at == npos ? -1 : atoi(geometry.c_str() + at + strlen(name));
+        };
+        shown.rect = wxRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                            field("Height:"));
+        now.push_back(shown);
+      }
+      std::sort(now.begin(), now.end(), [](const Shown& a, const Shown& b) { return a.title < b.title; });
+      const auto same = [](const Shown& a, const Shown& b) { return a.title == b.title && a.rect == b.rect; };
+      const auto reading = std::chrono::steady_clock::now();
+      if (now.empty() || !std::equal(now.begin(), now.end(), last.begin(), last.end(), same))
+        heldSince = reading;
+      return !now.empty() && reading - heldSince >= std::chrono::milliseconds(1500);
+    });
+    return now;
+  }
+
+  static constexpr size_t npos = std::string::npos;
+  std::string m_Display;
+
+private:
+  bool Spawn(const std::vector<std::string>& arguments, const std::string& display)
+  {
+    const pid_t pid = testing_child::Spawn(arguments, display);
+    if (pid != 0)
+      m_Desktop.push_back(pid);
+    return pid != 0;
+  }
+
+  std::vector<pid_t> m_Desktop;
+};
+}  // namespace started_program
