@@ -2,8 +2,8 @@
 // reset, a backup or keeping the settings, and each does what it says.
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
