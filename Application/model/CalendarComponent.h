@@ -140,9 +140,6 @@ struct ComponentTimes
   bool m_KeyReady = false;
   bool m_UidReady = false;  // Uid() is read
   bool m_HasStart = false;
-  // m_HasStart, m_SortStart and m_MinuteOfDay are read (set with m_KeyReady,
-  // or alone where the texts of the key are not wanted).
-  bool m_StartKeyReady = false;
   // What a filter without category conditions reads of the categories,
   // kept beside the times: known once a filter or m_Fields read them.
   bool m_CategoriesKnown = false;
