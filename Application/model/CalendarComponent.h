@@ -158,7 +158,7 @@ struct ComponentTimes
   // m_RuleDay, in the rule's zone; DTSTART's date is m_AnchorDay (days
   // since 1970). m_RuleMonths 0: any other item, which no query passes over.
   short m_RuleMonths = 0;
-  int m_LengthDays = 0;  // whole days of m_LengthMs, for an all-day item
+  int m_LengthDays = 0;  // of an all-day item: local days from start to end
   int m_RuleFirstMonth = 0;
   int m_AnchorDay = 0;
 

@@ -240,11 +240,9 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
         continue;
       if (!passes())
         return;
-      // An all-day item keeps its length in ms, as a single one does; an
-      // RDATE period has its own.
-      const wxLongLong_t length =
-          times.m_AllDay ? times.m_LengthMs : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
-      take(k, ComponentOccurrence{occurrence, length});
+      // Each its own length: an all-day one's days are 23 or 25 hours where
+      // the clocks change, and an RDATE period has its own.
+      take(k, ComponentOccurrence{occurrence, (occurrenceEnd - occurrence).GetMilliseconds().GetValue()});
     }
   }
 }
@@ -600,11 +598,9 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     const wxDateTime& occurrenceEnd = times.m_Series->m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
       continue;
-    // An all-day item keeps its length in ms, as a single one does; an
-    // RDATE period has its own.
-    const wxLongLong_t length = times.m_AllDay ? times.m_LengthMs
-                                               : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
-    record->m_DayOccurrences.push_back({occurrence, length});
+    // Each its own length: an all-day one's days are 23 or 25 hours where
+    // the clocks change, and an RDATE period has its own.
+    record->m_DayOccurrences.push_back({occurrence, (occurrenceEnd - occurrence).GetMilliseconds().GetValue()});
   }
   if (record->m_DayOccurrences.empty())
   {
