@@ -140,9 +140,6 @@ struct ComponentTimes
   bool m_KeyReady = false;
   bool m_UidReady = false;  // Uid() is read
   bool m_HasStart = false;
-  // m_HasStart, m_SortStart and m_MinuteOfDay are read (set with m_KeyReady,
-  // or alone where the texts of the key are not wanted).
-  bool m_StartKeyReady = false;
   // What a filter without category conditions reads of the categories,
   // kept beside the times: known once a filter or m_Fields read them.
   bool m_CategoriesKnown = false;
@@ -161,7 +158,7 @@ struct ComponentTimes
   // m_RuleDay, in the rule's zone; DTSTART's date is m_AnchorDay (days
   // since 1970). m_RuleMonths 0: any other item, which no query passes over.
   short m_RuleMonths = 0;
-  int m_LengthDays = 0;  // whole days of m_LengthMs, for an all-day item
+  int m_LengthDays = 0;  // of an all-day item: local days from start to end
   int m_RuleFirstMonth = 0;
   int m_AnchorDay = 0;
 

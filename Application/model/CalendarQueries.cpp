@@ -8,7 +8,6 @@
 #include <cwctype>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -241,11 +240,9 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
         continue;
       if (!passes())
         return;
-      // An all-day item keeps its length in ms, as a single one does; an
-      // RDATE period has its own.
-      const wxLongLong_t length =
-          times.m_AllDay ? times.m_LengthMs : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
-      take(k, ComponentOccurrence{occurrence, length});
+      // Each its own length: an all-day one's days are 23 or 25 hours where
+      // the clocks change, and an RDATE period has its own.
+      take(k, ComponentOccurrence{occurrence, (occurrenceEnd - occurrence).GetMilliseconds().GetValue()});
     }
   }
 }
@@ -334,10 +331,13 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     instances.reserve(instances.size() + entries);
     for (size_t i = 0; i < matched; ++i) add(events[i]);
   }
-  // Without a day no task's times were read: their rules are looked for
-  // instead (SortsAsSeries).
-  query_order::SortDayEntries(out, occurrences, kept, instances,
-                 [this](CalendarComponent* record) { return SortsAsSeries(record); });
+  if (date.IsValid())
+    query_order::SortDayEntries(out, occurrences, kept, instances);
+  else
+    // Without a day no task's times were read: their rules are looked for
+    // instead (SortsAsSeries).
+    query_order::SortUndatedEntries(out, occurrences, kept, instances,
+                                    [this](CalendarComponent* record) { return SortsAsSeries(record); });
   return !out.IsEmpty();
 }
 
@@ -356,38 +356,14 @@ bool CCalendarManager::GetTasks(CComponentArray& out, ComponentFilter* filter)
   return !out.IsEmpty();
 }
 
-void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentArray& listed)
+void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentArray& /*listed*/)
 {
-  // GetComponent's sort of a query without a date.
-  const auto repeats = [this](CalendarComponent* record) { return SortsAsSeries(record); };
-  // The order compares each item's own keys one after the other, unless a
-  // series (by its time of day) or a start that could not be read (by none)
-  // meets items with a start: only then is where a few items go among
-  // themselves not where the whole result's sort puts them.
-  bool plain = true;
-  for (size_t i = 0; plain && i < listed.GetCount(); ++i)
-  {
-    // The all-tasks query leaves the keys unread: a list with no ties
-    // never needs them, one with ties reads their starts here after a load.
-    if (i % c_WarmBatch == 0)
-      WarmRecords(&listed[0], listed.GetCount(), i, ICAL_NO_PROPERTY,
-                  [](const CalendarComponent& task) { return !task.m_Times.m_StartKeyReady; });
-    // Only the start: the texts of the order are made for the tasks it sorts.
-    const ComponentTimes& key = query_order::StartKeyOf(listed[i]);
-    plain = !key.m_HasStart || (key.m_SortStart.IsValid() && !repeats(listed[i]));
-  }
-  if (plain)
-  {
-    query_order::SortDayEntries(records, nullptr, 0, {}, repeats);
-    return;
-  }
-  CComponentArray sorted = listed;
-  query_order::SortDayEntries(sorted, nullptr, 0, {}, repeats);
-  const std::unordered_set<const CalendarComponent*> wanted(records.begin(), records.end());
-  records.Clear();
-  for (CalendarComponent* record : sorted)
-    if (wanted.count(record))
-      records.Add(record);
+  // GetComponent's sort of a query without a date. Its order is one key
+  // per item, so sorting the few tasks alone puts them where sorting all
+  // of the listed ones would; they come in the listed order, which the
+  // stable sort keeps where two tie to the UID.
+  query_order::SortUndatedEntries(records, nullptr, 0, {},
+                                  [this](CalendarComponent* record) { return SortsAsSeries(record); });
 }
 
 void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days, int kinds, ComponentFilter* filter,
@@ -528,9 +504,7 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
     out[entry.day].Add(entry.record);
     added[entry.day].push_back(entry.instance);
   }
-  for (size_t k = 0; k < count; ++k)
-    query_order::SortDayEntries(out[k], &occurrences[k], 0, added[k],
-                   [this](CalendarComponent* record) { return Times(record).m_Repeats; });
+  for (size_t k = 0; k < count; ++k) query_order::SortDayEntries(out[k], &occurrences[k], 0, added[k]);
 }
 
 const ComponentTimes& CCalendarManager::GetTimes(CalendarComponent* record)
@@ -624,11 +598,9 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     const wxDateTime& occurrenceEnd = times.m_Series->m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
       continue;
-    // An all-day item keeps its length in ms, as a single one does; an
-    // RDATE period has its own.
-    const wxLongLong_t length = times.m_AllDay ? times.m_LengthMs
-                                               : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
-    record->m_DayOccurrences.push_back({occurrence, length});
+    // Each its own length: an all-day one's days are 23 or 25 hours where
+    // the clocks change, and an RDATE period has its own.
+    record->m_DayOccurrences.push_back({occurrence, (occurrenceEnd - occurrence).GetMilliseconds().GetValue()});
   }
   if (record->m_DayOccurrences.empty())
   {

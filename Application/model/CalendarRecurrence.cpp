@@ -341,7 +341,10 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
   else if (times.m_End.IsValid())
   {
     times.m_LengthMs = (times.m_End - times.m_Start).GetMilliseconds().GetValue();
-    times.m_LengthDays = static_cast<int>(times.m_LengthMs / 60000 / 1440);
+    // Days of the calendar, not of 24 hours: three days over a change to
+    // summer time last 71 hours, and each occurrence lasts three days.
+    times.m_LengthDays = allDay ? DifferenceInDays(times.m_Start, times.m_End)
+                                : static_cast<int>(times.m_LengthMs / 60000 / 1440);
   }
   times.m_Repeats = kinds.rule || kinds.dates;
   times.m_HasDates = kinds.dates;

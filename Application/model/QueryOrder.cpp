@@ -59,7 +59,6 @@ KeyProperties FindKeyProperties(icalcomponent* component, bool wantStart)
 void ReadStartKey(CalendarComponent* record, icalproperty* start)
 {
   ComponentTimes& key = record->m_Times;
-  key.m_StartKeyReady = true;
   icalcomponent* component = record->m_Component.get();
   if (!component)
     return;
@@ -78,33 +77,62 @@ void ReadStartKey(CalendarComponent* record, icalproperty* start)
 }
 
 // What the order compares before the texts, copied out of the record so
-// that sorting a day's entries reads the records' texts only on ties.
+// that sorting a day's entries reads the records' texts only on ties: one
+// rank and one value per entry, compared in that order, so that the order
+// is the same whatever order the entries came in.
 struct TimeKey
 {
-  explicit TimeKey(const ComponentTimes& key, bool repeats)
-      : hasStart(key.m_HasStart), repeats(repeats), startValid(key.m_SortStart.IsValid()),
-        minuteOfDay(key.m_MinuteOfDay), start(startValid ? key.m_SortStart.GetValue().GetValue() : 0)
+  enum eRank : unsigned char
   {
-  }
-  bool hasStart;
-  bool repeats;
-  bool startValid;
-  int minuteOfDay;
-  wxLongLong_t start;
+    NO_START,        // no DTSTART: first
+    UNREAD_START,    // a DTSTART that could not be read
+    TIME_OF_DAY,     // a series without a day: by its minute of the day
+    INSTANT          // by a start as a point in time
+  };
+  unsigned char rank = NO_START;
+  wxLongLong_t value = 0;
 };
+
+// The key of an entry of a day: the start of its instance on that day
+// (`instance`, invalid when not known), so that a series is placed by its
+// own occurrence, which is its time of day on that day unless it began on
+// an earlier day, as a single item is.
+TimeKey DayTimeKey(const ComponentTimes& key, const wxDateTime& instance)
+{
+  TimeKey time;
+  if (!key.m_HasStart)
+    return time;
+  if (!key.m_SortStart.IsValid())
+  {
+    time.rank = TimeKey::UNREAD_START;
+    return time;
+  }
+  time.rank = TimeKey::INSTANT;
+  time.value = (instance.IsValid() ? instance : key.m_SortStart).GetValue().GetValue();
+  return time;
+}
+
+// The key of an entry of a query without a day: a series' start long ago
+// tells nothing, so series come by their time of day, ahead of the single
+// items by their start.
+TimeKey UndatedTimeKey(const ComponentTimes& key, bool repeats)
+{
+  TimeKey time = DayTimeKey(key, wxDefaultDateTime);
+  if (time.rank == TimeKey::INSTANT && repeats)
+  {
+    time.rank = TimeKey::TIME_OF_DAY;
+    time.value = key.m_MinuteOfDay;
+  }
+  return time;
+}
 
 // The start-time part of the order; 0 when the texts decide.
 int CompareTimes(const TimeKey& first, const TimeKey& second)
 {
-  if (first.hasStart != second.hasStart)
-    return first.hasStart ? 1 : -1;
-  if (first.hasStart)
-  {
-    if (first.repeats || second.repeats)
-      return first.minuteOfDay - second.minuteOfDay;
-    if (first.startValid && second.startValid && first.start != second.start)
-      return first.start < second.start ? -1 : 1;
-  }
+  if (first.rank != second.rank)
+    return first.rank < second.rank ? -1 : 1;
+  if (first.value != second.value)
+    return first.value < second.value ? -1 : 1;
   return 0;
 }
 
@@ -143,20 +171,6 @@ bool Repeats(CalendarComponent* record)
   return record && record->m_Component && HasRule(record->m_Component.get());
 }
 
-const ComponentTimes& StartKeyOf(CalendarComponent* record)
-{
-  static const ComponentTimes c_None;
-  if (!record)
-    return c_None;
-  ComponentTimes& key = record->m_Times;
-  if (!key.m_StartKeyReady)
-    ReadStartKey(record,
-                 key.m_Ready || !record->m_Component
-                     ? nullptr
-                     : icalcomponent_get_first_property(record->m_Component.get(), ICAL_DTSTART_PROPERTY));
-  return key;
-}
-
 const ComponentTimes& KeyOf(CalendarComponent* record)
 {
   static const ComponentTimes c_None;
@@ -175,7 +189,7 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   // summary already.
   const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
   const bool textsKnown = fields && fields->m_HasSummary;
-  const bool wantStart = !key.m_Ready && !key.m_StartKeyReady;
+  const bool wantStart = !key.m_Ready;
   KeyProperties first;
   if (!textsKnown || wantStart)
     first = FindKeyProperties(component, wantStart);
@@ -196,8 +210,7 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  if (!key.m_StartKeyReady)
-    ReadStartKey(record, first.start);
+  ReadStartKey(record, first.start);
   return key;
 }
 
@@ -224,14 +237,20 @@ int CompareKeys(CalendarComponent* first, bool firstRepeats, CalendarComponent* 
 {
   const ComponentTimes& firstKey = KeyOf(first);
   const ComponentTimes& secondKey = KeyOf(second);
-  if (const int byTime = CompareTimes(TimeKey(firstKey, firstRepeats), TimeKey(secondKey, secondRepeats)))
+  if (const int byTime =
+          CompareTimes(UndatedTimeKey(firstKey, firstRepeats), UndatedTimeKey(secondKey, secondRepeats)))
     return byTime;
   return CompareTexts(firstKey, first, secondKey, second);
 }
 
-void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
-                    const std::vector<ComponentOccurrence>& added,
-                    const std::function<bool(CalendarComponent*)>& repeats)
+namespace
+{
+// Sorts `out` by the time key `timeOf` gives each entry (its record's key
+// and its place), then by the texts; `occurrences` (when given) follows,
+// its first `kept` instances its own, the rest `added`.
+template <typename TimeOf>
+void SortEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
+                 const std::vector<ComponentOccurrence>& added, TimeOf timeOf)
 {
   // What the sort moves is kept small (a busy day has thousands of
   // entries); the rest is looked up by place.
@@ -256,9 +275,10 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
     const ComponentTimes& key = KeyOf(record);
     records[i] = record;
     keys[i] = &key;
-    // Whether it repeats is compared only between two items with a start.
-    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, static_cast<std::uint32_t>(i)});
+    keyed.push_back({timeOf(record, key, i), key.m_FoldedPrefix, static_cast<std::uint32_t>(i)});
   }
+  // Stable: entries that tie to the UID (two instances of one item, a
+  // moved instance beside its series) keep the order they came in.
   std::stable_sort(keyed.begin(), keyed.end(), [&keys, &records](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
       return byTime < 0;
@@ -273,5 +293,26 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
   for (size_t i = 0; i < count; ++i) instances[i] = i < kept ? (*occurrences)[i] : added[i - kept];
   occurrences->resize(count);
   for (size_t i = 0; i < count; ++i) (*occurrences)[i] = instances[keyed[i].at];
+}
+}  // namespace
+
+void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
+                    const std::vector<ComponentOccurrence>& added)
+{
+  SortEntries(out, occurrences, kept, added, [&](CalendarComponent*, const ComponentTimes& key, size_t i) {
+    const ComponentOccurrence* instance =
+        i >= kept ? &added[i - kept] : occurrences && i < occurrences->size() ? &(*occurrences)[i] : nullptr;
+    return DayTimeKey(key, instance ? instance->m_Start : wxDefaultDateTime);
+  });
+}
+
+void SortUndatedEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
+                        const std::vector<ComponentOccurrence>& added,
+                        const std::function<bool(CalendarComponent*)>& repeats)
+{
+  // Whether it repeats is asked only of an item with a start.
+  SortEntries(out, occurrences, kept, added, [&](CalendarComponent* record, const ComponentTimes& key, size_t) {
+    return UndatedTimeKey(key, key.m_HasStart && repeats(record));
+  });
 }
 }  // namespace query_order

@@ -1,5 +1,6 @@
 #include "options/CalendarRows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <wx/intl.h>
@@ -190,6 +191,18 @@ int Move(CCalendarArray& calendars, int index, int step)
     return index;
   std::swap(calendars[index], calendars[target]);
   return target;
+}
+
+size_t RemovedByReset(const CCalendarArray& calendars)
+{
+  // As the first start's setup makes it; a calendar of another kind under
+  // that name goes, and a local one comes in its place.
+  const auto isDefault = [](const CalendarItem& item) {
+    return item.m_Handler && item.m_Handler->m_KindName == L"iCalendar Format" &&
+           item.m_Name.IsSameAs(_("Default"), false);
+  };
+  return static_cast<size_t>(std::count_if(calendars.begin(), calendars.end(),
+                                           [&](const CalendarItem& item) { return !isDefault(item); }));
 }
 
 Arrows ArrowStates(int count, int selection)

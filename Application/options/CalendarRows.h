@@ -7,6 +7,8 @@
 // thread's).
 #pragma once
 
+#include <cstddef>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -101,6 +103,11 @@ calendar_name::Verdict CheckName(const wxString& name, const CCalendarArray& cal
 // Swaps the item at `index` with its neighbour `step` (-1 or 1) places
 // away; the index it has afterwards (unchanged when it could not move).
 int Move(CCalendarArray& calendars, int index, int step);
+
+// How many of `calendars` a reset of all settings takes off the list: all
+// but the default calendar, which the first start after it makes again (a
+// local "iCalendar Format" calendar named the translated "Default").
+size_t RemovedByReset(const CCalendarArray& calendars);
 
 struct Arrows
 {

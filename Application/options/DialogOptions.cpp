@@ -26,6 +26,7 @@
 #include "handlers/CalendarHandler.h"
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
+#include "options/CalendarRows.h"
 #include "options/OptionsAdvancedPage.h"
 #include "options/OptionsCalendarsPage.h"
 #include "options/OptionsGeneralPage.h"
@@ -419,7 +420,8 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
   // The calendar list lives in the settings file and goes with it; the
   // calendars' own files stay where they are.
   EnsurePage(ID_PAGE_CALENDARS);
-  const size_t calendars = m_CalendarsPage->Rows().size() + m_Context.program.settings.m_UnloadedCalendars.size();
+  const size_t calendars = calendar_rows::RemovedByReset(m_CalendarsPage->Rows()) +
+                           m_Context.program.settings.m_UnloadedCalendars.size();
   wxString text = _("This will reset all settings to default values. The default settings are applied immediately.");
   if (calendars > 0)
     text += L" " + wxString::Format(wxPLURAL("The calendar list goes too: %i calendar is removed from it.",

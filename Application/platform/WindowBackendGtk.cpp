@@ -40,6 +40,7 @@ using desktop_gtk::StringsPtr;
 using desktop_gtk::SurfacePtr;
 using desktop_gtk::WatchScreen;
 using desktop_gtk::WidgetPtr;
+using EventPtr = std::unique_ptr<GdkEvent, desktop_gtk::Releaser<gdk_event_free>>;
 
 bool DisplayIsComposited()
 {
@@ -174,6 +175,7 @@ struct CDesktopWindow::Native
   bool captured = false;  // an explicit pointer grab of ours is active
   bool above = false;     // kept above other windows while no modal dialog runs
   GtkWidget* fields = nullptr;  // the layer of edit entries; owned by the window
+  EventPtr click;               // the last button press or release on the window
 
   GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window.get()) : nullptr; }
   GtkWindow* Gtk() const { return GTK_WINDOW(window.get()); }
@@ -235,6 +237,8 @@ struct CDesktopWindow::Events
     }
     if (event->type == GDK_BUTTON_PRESS)
       Unfocus(widget);
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE)
+      self->m_Native->click.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
     mouse.m_clickCount = event->type == GDK_2BUTTON_PRESS ? 2 : 1;
     SetModifiers(mouse, event->state);
     Locate(mouse, widget, event->x_root, event->y_root, event->time);
@@ -795,10 +799,20 @@ bool CDesktopWindow::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
   // scale of the window; without it they stay empty.
   menu->SetupBitmaps(invoker);
   gtk_menu_set_screen(GTK_MENU(menu->m_menu), gdk_window_get_screen(window));
+  // GTK pops a menu up from the event being handled. A menu asked for once
+  // the click was handled (a button's action runs queued) has none, and GTK
+  // warns and guesses: it comes from the window's last click instead, timed
+  // now, as an X server refuses a grab older than the last one.
+  EventPtr trigger(gtk_get_current_event());
+  if (!trigger && m_Native->click)
+  {
+    trigger.reset(gdk_event_copy(m_Native->click.get()));
+    trigger->button.time = GDK_CURRENT_TIME;
+  }
   // The toolkit clears the flag when the menu closes, whatever closed it.
   menu->m_popupShown = true;
   gtk_menu_popup_at_rect(GTK_MENU(menu->m_menu), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         nullptr);
+                         trigger.get());
   // Without a pointer grab the menu never appears and never closes either.
   if (!gtk_widget_get_visible(menu->m_menu))
   {

@@ -52,8 +52,8 @@ bool CTextShortening::CanCutBefore(const wxString& text, size_t at)
 {
   if (at == 0 || at >= text.length())
     return false;
-  const wxUint32 next = text[at].GetValue();
-  return !IsSpace(next) && !JoinsPrevious(next) && text[at - 1].GetValue() != c_ZeroWidthJoiner;
+  const wxUint32 previous = text[at - 1].GetValue();
+  return !IsSpace(previous) && !JoinsPrevious(text[at].GetValue()) && previous != c_ZeroWidthJoiner;
 }
 
 wxString CTextShortening::Shorten(const wxString& text, int maxWidth, const Measure& measure)

@@ -28,8 +28,8 @@ class CTextShortening
   static wxString Shorten(const wxString& text, int maxWidth, const Measure& measure);
 
   // Whether `text` may be cut just before position `at` (0 < at < length):
-  // not before white space, which would end the shown text in a gap that
-  // the ellipsis then hides, and not inside a character's cluster (before a
+  // not after white space, which would end the shown text in a gap before
+  // the ellipsis, and not inside a character's cluster (before a
   // combining mark, a variation selector, an emoji modifier or tag, or
   // either side of a zero-width joiner), which would show a base without
   // its accent or half an emoji.

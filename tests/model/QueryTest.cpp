@@ -371,10 +371,129 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
   }
 }
 
-// The list of all tasks reads no task's times, yet sorts as the day queries
-// do: a repeating task with a start (a rule or RDATEs alone) compares by its
-// time of day, two single ones by their start; the same before and after a
-// day query has read every task's times.
+// A day's order is one key per entry, the start of its instance on the
+// day, so it is the same whatever order the items were filed in: a series
+// compared by its time of day and single items by their start had made a
+// cycle of an item under way since the day before, a series and a morning
+// item, and the day came out in the order the items had come in.
+TEST_F(QueryTest, ADaysOrderIsTheSameWhateverOrderItsItemsCameIn)
+{
+  struct OrderRow
+  {
+    const char* name;
+    std::vector<std::vector<std::string>> items;  // the last line of each: VEVENT or VTODO
+    Summaries expected;                          // "summary HH:MM" per instance on 10 March 2026
+  } rows[] = {
+      {"under way since the day before, a series at nine, a single item at eight",
+       {{"UID:a", "SUMMARY:A", "DTSTART:20260309T100000", "DTEND:20260310T120000", "VEVENT"},
+        {"UID:b", "SUMMARY:B", "DTSTART:20250101T090000", "DURATION:PT1H", "RRULE:FREQ=DAILY", "VEVENT"},
+        {"UID:c", "SUMMARY:C", "DTSTART:20260310T080000", "DURATION:PT1H", "VEVENT"}},
+       {"A 10:00", "C 08:00", "B 09:00"}},
+      {"a series' night occurrence under way beside its evening one",
+       {{"UID:s", "SUMMARY:Series", "DTSTART:20260301T220000", "DURATION:PT4H", "RRULE:FREQ=DAILY", "VEVENT"},
+        {"UID:y", "SUMMARY:Yesterday", "DTSTART:20260309T230000", "DTEND:20260310T030000", "VEVENT"},
+        {"UID:t", "SUMMARY:Today", "DTSTART:20260310T010000", "DURATION:PT1H", "VEVENT"},
+        {"UID:due", "SUMMARY:Due only", "DUE:20260310T120000", "X-PLUMETRA-SHOWINCALENDAR:1", "VTODO"}},
+       {"Due only 12:00", "Series 22:00", "Yesterday 23:00", "Today 01:00", "Series 22:00"}},
+      {"all-day items and a series at midnight tie on the time and go by their texts",
+       {{"UID:m", "SUMMARY:Midnight series", "DTSTART:20260101T000000", "DURATION:PT1H", "RRULE:FREQ=DAILY",
+         "VEVENT"},
+        {"UID:d", "SUMMARY:all day", "DTSTART;VALUE=DATE:20260310", "VEVENT"},
+        {"UID:w", "SUMMARY:Week", "DTSTART;VALUE=DATE:20260302", "DURATION:P14D", "VEVENT"},
+        {"UID:n", "SUMMARY:Noon", "DTSTART:20260310T120000", "VEVENT"}},
+       {"Week 00:00", "all day 00:00", "Midnight series 00:00", "Noon 12:00"}},
+  };
+  const wxDateTime day = Local(2026, 3, 10);
+  for (const OrderRow& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<size_t> filing(row.items.size());
+    for (size_t i = 0; i < filing.size(); ++i) filing[i] = i;
+    do
+    {
+      m_Store = std::make_unique<CCalendarManager>();
+      m_Store->SetPluginManager(&m_Plugins);
+      m_Store->SetSettings(CConfig::Current());
+      std::string order;
+      for (size_t i : filing)
+      {
+        std::vector<std::string> lines = row.items[i];
+        const std::string kind = lines.back();
+        lines.pop_back();
+        ASSERT_NE(nullptr, Add(lines, {}, kind.c_str()));
+        order += lines[1].substr(8) + "; ";
+      }
+      SCOPED_TRACE("filed " + order);
+      const auto describe = [](const CComponentArray& out, const std::vector<ComponentOccurrence>& instances) {
+        Summaries entries;
+        for (size_t i = 0; i < out.GetCount() && i < instances.size(); ++i)
+          entries.push_back(CUtil::GetBriefText(out[i]->m_Component.get(), false, true).utf8_string() + " " +
+                            instances[i].m_Start.Format(L"%H:%M").utf8_string());
+        return entries;
+      };
+      CComponentArray out;
+      std::vector<ComponentOccurrence> instances;
+      m_Store->GetComponent(out, day, c_Events | c_CalendarTasks, nullptr, &instances);
+      EXPECT_EQ(row.expected, describe(out, instances));
+      // A view's run of days sorts each day the same way.
+      std::vector<CComponentArray> days;
+      std::vector<std::vector<ComponentOccurrence>> dayInstances;
+      m_Store->GetComponentsForDays({day - wxDateSpan::Day(), day}, c_Events | c_CalendarTasks, nullptr, days,
+                                    dayInstances);
+      ASSERT_EQ(2u, days.size());
+      EXPECT_EQ(row.expected, describe(days[1], dayInstances[1]));
+    } while (std::next_permutation(filing.begin(), filing.end()));
+  }
+}
+
+// The list of all tasks has no day to place a series on: series go by their
+// time of day ahead of the single tasks by their start, whatever order the
+// tasks were filed in, and a few tied tasks sorted alone (the task list's
+// ties) come in that same order.
+TEST_F(QueryTest, AllTasksSortTheSameWhateverOrderTheyCameIn)
+{
+  const std::vector<std::vector<std::string>> tasks = {
+      {"UID:yesterday", "SUMMARY:Yesterday", "DTSTART:20260309T100000", "DUE:20260310T120000"},
+      {"UID:series", "SUMMARY:Series", "DTSTART:20250101T090000", "DUE:20250101T100000", "RRULE:FREQ=DAILY"},
+      {"UID:today", "SUMMARY:Today", "DTSTART:20260310T080000", "DUE:20260310T090000"},
+      {"UID:due", "SUMMARY:Due only", "DUE:20260310T120000"},
+      {"UID:evening", "SUMMARY:Evening series", "DTSTART:20260101T210000", "RDATE:20260105T210000"},
+  };
+  const Summaries expected{"Due only", "Series", "Evening series", "Yesterday", "Today"};
+  std::vector<size_t> filing(tasks.size());
+  for (size_t i = 0; i < filing.size(); ++i) filing[i] = i;
+  do
+  {
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetPluginManager(&m_Plugins);
+    m_Store->SetSettings(CConfig::Current());
+    for (size_t i : filing) ASSERT_NE(nullptr, AddTask(tasks[i]));
+    std::string order;
+    for (size_t i : filing) order += tasks[i][1].substr(8) + "; ";
+    SCOPED_TRACE("filed " + order);
+    EXPECT_EQ(expected, Day(wxDefaultDateTime, c_Tasks));
+
+    CComponentArray listed;
+    m_Store->GetTasks(listed, nullptr);
+    // Every other task, as the listed order has them.
+    CComponentArray tied;
+    for (size_t i = 0; i < listed.GetCount(); i += 2) tied.Add(listed[i]);
+    m_Store->SortAsQueried(tied, listed);
+    Summaries sorted;
+    for (CalendarComponent* task : tied)
+      sorted.push_back(CUtil::GetBriefText(task->m_Component.get(), false, true).utf8_string());
+    Summaries expectedTied;
+    for (const std::string& summary : expected)
+      if (std::find(sorted.begin(), sorted.end(), summary) != sorted.end())
+        expectedTied.push_back(summary);
+    EXPECT_EQ(expectedTied, sorted);
+  } while (std::next_permutation(filing.begin(), filing.end()));
+}
+
+// The list of all tasks reads no task's times, yet sorts as it does once
+// they are read: a repeating task with a start (a rule or RDATEs alone) by
+// its time of day, ahead of the single ones by their start; the same before
+// and after a day query has read every task's times.
 TEST_F(QueryTest, AllTasksSortByStartWhereRepeatingOnesCompareByTimeOfDay)
 {
   AddTask({"UID:b", "SUMMARY:Single later", "DTSTART:20260310T090000", "DUE:20260310T100000"});
@@ -610,8 +729,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
   EXPECT_EQ(Text(m_Store->CalculateDueTime(task->m_Component.get(), nullptr)), Text(m_Store->GetDueTime(task)));
 }
 
-// Recurring items compare by time of day and single ones by date, which is
-// not transitive when they mix; sorting must still end with every item once.
+// Many recurring and single items mixed: sorting ends with every item once.
 TEST_F(QueryTest, SortingMixedItemsNeverLosesItems)
 {
   std::mt19937 random(7);

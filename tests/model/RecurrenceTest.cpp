@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <iostream>
+#include <iterator>
 #include <set>
 
 #include "StoreFixture.h"
 
+#include "common/BenchCalendar.h"
 #include "config/Config.h"
 #include "model/AlarmManager.h"
 #include "util/Clock.h"
@@ -112,6 +116,12 @@ const DifferentialRow c_Rows[] = {
     {"FloatingInTokyoCalendar", "DTSTART:20260302T090000", "FREQ=MONTHLY;BYDAY=2TU", "PT1H", "Asia/Tokyo"},
     // Spans beyond one day.
     {"ThreeDayAllDayWeekly", "DTSTART;VALUE=DATE:20260105", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    {"ThreeDayAllDayWeeklyFromWednesday", "DTSTART;VALUE=DATE:20260114", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    {"ThreeDayAllDayWeeklyFromFriday", "DTSTART;VALUE=DATE:20260109", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    {"ThreeDayAllDayWeeklyFromTuesday", "DTSTART;VALUE=DATE:20260106", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    // Its first three days last 71 hours: each occurrence still lasts three days.
+    {"ThreeDayAllDayWeeklyFromTheChangeToSummerTime", "DTSTART;VALUE=DATE:20260327", "FREQ=WEEKLY;BYDAY=MO,WE,FR",
+     "P3D"},
     {"ThreeDayAllDayEveryOtherDay", "DTSTART;VALUE=DATE:20260302", "FREQ=DAILY;INTERVAL=2", "P3D"},
     {"TwoDayAllDayMonthly", "DTSTART;VALUE=DATE:20260130", "FREQ=MONTHLY;BYMONTHDAY=-1", "P2D"},
     {"OvernightDaily", "DTSTART;TZID=Asia/Tokyo:20260110T220000", "FREQ=DAILY;INTERVAL=3", "PT30H"},
@@ -241,6 +251,120 @@ TEST_P(RecurrenceDifferentialTest, DayQueriesMatchLibicalExpansion)
 
 INSTANTIATE_TEST_SUITE_P(Rules, RecurrenceDifferentialTest, testing::ValuesIn(c_Rows),
                          [](const testing::TestParamInfo<DifferentialRow>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// A busy calendar as a whole against libical, its days asked in no order:
+// the store passes over a series on days it found it quiet, narrows its
+// span, jumps and lists it again, and none of that may lose, add or change
+// an instance on any day.
+
+namespace
+{
+std::string Minute(const wxDateTime& time)
+{
+  return time.Format(L"%Y-%m-%d %H:%M").utf8_string();
+}
+
+// libical's instances of every event of a calendar's text under way on
+// each of `days` (local midnights, ascending), as "day: summary start to
+// end", sorted. The store's readings that are not the iterator's: DTSTART
+// is the first occurrence, an EXDATE takes out the occurrence on its local
+// day, and a moved instance replaces the occurrence its RECURRENCE-ID
+// names. An all-day instance lasts its days of the calendar.
+std::vector<std::string> LibicalCalendarDays(const std::string& text, const std::vector<wxDateTime>& days)
+{
+  IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
+  const auto recurrenceId = [](icalcomponent* event) {
+    return CTimeConverter::GetIcalTime(event, ICAL_RECURRENCEID_PROPERTY);
+  };
+  std::set<std::string> moved;  // "UID start" of each occurrence a moved instance replaces
+  for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+    if (!icaltime_is_null_time(recurrenceId(c)))
+      moved.insert(std::string(icalcomponent_get_uid(c)) + " " +
+                   Minute(CTimeConverter::DateTimeFromIcalTime(recurrenceId(c), nullptr)));
+  const wxDateTime end = days.back() + wxDateSpan::Day();
+  std::vector<std::string> listed;
+  for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+  {
+    const icaltimetype start = CTimeConverter::GetIcalTime(c, ICAL_DTSTART_PROPERTY);
+    const icaldurationtype length = icaltime_subtract(CTimeConverter::GetIcalTime(c, ICAL_DTEND_PROPERTY), start);
+    const bool master = icaltime_is_null_time(recurrenceId(c));
+    std::vector<icaltimetype> occurrences{start};
+    icalproperty* ruleProperty = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+    if (ruleProperty && master)
+    {
+      const icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+      icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
+      for (icaltimetype next = icalrecur_iterator_next(iterator);
+           !icaltime_is_null_time(next) && CTimeConverter::DateTimeFromIcalTime(next, nullptr) < end &&
+           (rule.count == 0 || static_cast<int>(occurrences.size()) < rule.count);
+           next = icalrecur_iterator_next(iterator))
+        if (icaltime_compare(next, start) != 0)
+          occurrences.push_back(next);
+      icalrecur_iterator_free(iterator);
+    }
+    CDateArray exceptions;
+    CTimeConverter::GetAllProperties(c, ICAL_EXDATE_PROPERTY, exceptions, nullptr);
+    const std::string summary = icalcomponent_get_summary(c);
+    for (const icaltimetype& occurrence : occurrences)
+    {
+      const wxDateTime from = CTimeConverter::DateTimeFromIcalTime(occurrence, nullptr);
+      const wxDateTime to = occurrence.is_date
+                                ? CTimeConverter::DateTimeFromIcalTime(icaltime_add(occurrence, length), nullptr)
+                                : from + wxTimeSpan::Seconds(icaldurationtype_as_int(length));
+      const bool excepted = std::any_of(exceptions.begin(), exceptions.end(),
+                                        [&](const auto& day) { return day->IsSameDate(from); });
+      if (excepted || (master && moved.count(std::string(icalcomponent_get_uid(c)) + " " + Minute(from))))
+        continue;
+      for (const wxDateTime& day : days)
+        if (from < day + wxDateSpan::Day() && (from == day || to > day))
+          listed.push_back(Minute(day) + ": " + summary + " " + Minute(from) + " to " + Minute(to));
+    }
+  }
+  std::sort(listed.begin(), listed.end());
+  return listed;
+}
+}  // namespace
+
+// Three-day all-day series whose first days span a change of the clocks
+// had lost the last day of every occurrence.
+TEST_F(StoreFixture, ABusyCalendarsDaysAskedInAnyOrderMatchLibicalExpansion)
+{
+  const std::string text = bench_calendar::BusyCalendarText(3000);
+  IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
+  while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+  {
+    icalcomponent_remove_component(calendar.get(), event);
+    m_Store->AddComponent(IcalComponentPtr(event), CHandlerArray(), 0);
+  }
+  bool allWritten = false;
+  m_Store->FlushComponents(allWritten);
+
+  // Two months from each change of the clocks, asked as a person leafing
+  // back and forth through views would ask for them.
+  std::vector<wxDateTime> days;
+  for (const wxDateTime& first : {Local(2026, 3, 1), Local(2026, 10, 1)})
+    for (wxDateTime day = first; day < first + wxDateSpan::Months(2); day += wxDateSpan::Day()) days.push_back(day);
+  std::vector<wxDateTime> asked = days;
+  std::shuffle(asked.begin(), asked.end(), std::mt19937(7));
+  std::vector<std::string> listed;
+  for (const wxDateTime& day : asked)
+  {
+    CComponentArray out;
+    std::vector<ComponentOccurrence> instances;
+    m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+    for (size_t i = 0; i < out.GetCount(); ++i)
+      listed.push_back(Minute(day) + ": " + CUtil::GetBriefText(out[i]->m_Component.get(), false, true).utf8_string() +
+                       " " + Minute(instances[i].m_Start) + " to " +
+                       Minute(instances[i].m_Start + wxTimeSpan::Milliseconds(instances[i].m_DurationMs)));
+  }
+  std::sort(listed.begin(), listed.end());
+  const std::vector<std::string> expected = LibicalCalendarDays(text, days);
+  EXPECT_GT(expected.size(), 1000u);
+  EXPECT_EQ(expected, listed);
+}
 
 // ---------------------------------------------------------------------------
 // The arithmetic itself.

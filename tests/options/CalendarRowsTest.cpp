@@ -208,6 +208,41 @@ TEST(CalendarRowsTest, MovesStopAtTheEnds)
   }
 }
 
+// The reset's question counts what the calendar list loses: the default
+// calendar, which the next start makes again, had counted too.
+TEST(CalendarRowsTest, AResetRemovesEveryCalendarButTheLocalDefaultOne)
+{
+  struct Case
+  {
+    const wchar_t* name;
+    const wchar_t* kind;  // null: its kind could not be made
+    size_t removed;
+  };
+  const Case cases[] = {
+      {L"Default", L"iCalendar Format", 0},
+      {L"default", L"iCalendar Format", 0},
+      {L"Default", L"Network Shared Calendar", 1},
+      {L"Default", nullptr, 1},
+      {L"Work", L"iCalendar Format", 1},
+  };
+  std::vector<std::unique_ptr<CCalendarHandler>> handlers;
+  CCalendarArray all;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << wxString(c.name) << " of " << (c.kind ? wxString(c.kind) : L"no kind"));
+    CalendarItem item;
+    item.m_Name = c.name;
+    if (c.kind)
+    {
+      handlers.push_back(std::make_unique<CCalendarHandler>(nullptr, c.name, c.kind));
+      item.m_Handler = handlers.back().get();
+    }
+    EXPECT_EQ(c.removed, RemovedByReset({item}));
+    all.push_back(item);
+  }
+  EXPECT_EQ(3u, RemovedByReset(all));
+}
+
 TEST(CalendarRowsTest, ArrowsFollowTheSelectionsPlace)
 {
   struct Case

@@ -693,8 +693,11 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
   {
     std::vector<std::pair<const wchar_t*, const wchar_t*>> added;  // id, kind
     const wchar_t* unloaded;  // a calendar of a missing kind, or null
-    const wchar_t* sentence;
+    const wchar_t* sentence;  // null: none about the calendar list
   } cases[] = {
+      // The first start after the reset makes the default calendar again;
+      // it had counted as removed.
+      {{{L"Default", L"iCalendar Format"}}, nullptr, nullptr},
       {{{L"Work", L"iCalendar Format"}}, nullptr, L"The calendar list goes too: 1 calendar is removed from it."},
       // Calendars of a missing kind are in the list the reset empties too.
       {{{L"Web", L"Network Shared Calendar"}, {L"Team", L"Google Calendar (v3)"}},
@@ -718,7 +721,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     Click(&CDialogOptions::OnResetSettings);
     ASSERT_FALSE(testing_seams::ShownMessages().empty());
     const wxString text = testing_seams::ShownMessages().back().text;
-    EXPECT_TRUE(text.Contains(row.sentence)) << text;
+    EXPECT_TRUE(row.sentence ? text.Contains(row.sentence) : !text.Contains(L"calendar list")) << text;
     EXPECT_TRUE(text.EndsWith(L"Do you want to continue?")) << text;
     m_Dialog->Destroy();
     m_Dialog = nullptr;

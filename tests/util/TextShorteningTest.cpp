@@ -32,8 +32,8 @@ struct CountingMeasure
   }
 };
 
-// The rule spelt out one character at a time, as the list shortened before:
-// the reference for ordinary titles.
+// The rule spelt out one character at a time, the blanks a cut leaves at
+// the end dropped: the reference for ordinary titles.
 wxString OneAtATime(wxString text, int maxWidth)
 {
   CountingMeasure measure;
@@ -41,9 +41,9 @@ wxString OneAtATime(wxString text, int maxWidth)
     return text;
   do
   {
-    text.Trim(true);
     if (!text.empty())
       text.RemoveLast();
+    text.Trim(true);
   } while (!text.empty() && measure(text + L"...") > maxWidth);
   return text + L"...";
 }
@@ -134,6 +134,31 @@ TEST(TextShortening, LongAndWideTitlesGiveTheLongestPrefixThatFitsWithFewMeasure
   }
 }
 
+// Fault pinned: a cut kept the blank after a word before the dots, and one
+// just after the word was refused where it fitted.
+TEST(TextShortening, ACutAfterAWordEndsTheWordWithTheDots)
+{
+  const struct
+  {
+    const wchar_t* text;
+    int maxWidth;
+    const wchar_t* shown;
+  } rows[] = {
+      {L"Hello world", 9, L"Hello..."},
+      {L"Hello world", 8, L"Hello..."},
+      {L"Hello world", 7, L"Hell..."},
+      {L"Hello world", 10, L"Hello w..."},
+      {L"Hello   world", 10, L"Hello..."},
+      {L"Hello\tworld", 9, L"Hello..."},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << wxString(row.text) << " in " << row.maxWidth);
+    CountingMeasure measure;
+    EXPECT_EQ(wxString(row.shown), CTextShortening::Shorten(row.text, row.maxWidth, std::ref(measure)));
+  }
+}
+
 TEST(TextShortening, CutsFallBetweenClustersAndWords)
 {
   const struct
@@ -144,8 +169,9 @@ TEST(TextShortening, CutsFallBetweenClustersAndWords)
     bool can;
   } rows[] = {
       {"between letters", L"abc", 1, true},
-      {"before a space", L"a b", 1, false},
-      {"after a space", L"a b", 2, true},
+      {"before a space", L"a b", 1, true},
+      {"after a space", L"a b", 2, false},
+      {"between two spaces", L"a  b", 2, false},
       {"before a combining accent", L"e\u0301x", 1, false},
       {"after a combining accent", L"e\u0301x", 2, true},
       {"between ideographs", L"\u4F1A\u8BAE", 1, true},

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
@@ -40,6 +44,52 @@ class RecordingNotices : public CDesktopNotices
   int m_Screens = 0;
   int m_Activated = 0;
   wxArrayString m_Dropped;
+};
+
+// What the process writes to its standard error while one lives: the
+// toolkit's warnings go there.
+class StandardError
+{
+ public:
+  StandardError() : m_File(std::tmpfile())
+  {
+    std::fflush(stderr);
+    m_Saved = dup(STDERR_FILENO);
+    if (m_File)
+      dup2(fileno(m_File), STDERR_FILENO);
+  }
+  ~StandardError()
+  {
+    Restore();
+    if (m_File)
+      std::fclose(m_File);
+  }
+  // Ends the capture.
+  std::string Text()
+  {
+    Restore();
+    std::string text;
+    if (!m_File)
+      return text;
+    std::rewind(m_File);
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, m_File)) > 0;) text.append(buffer, read);
+    return text;
+  }
+
+ private:
+  void Restore()
+  {
+    if (m_Saved < 0)
+      return;
+    std::fflush(stderr);
+    dup2(m_Saved, STDERR_FILENO);
+    close(m_Saved);
+    m_Saved = -1;
+  }
+
+  std::FILE* m_File;
+  int m_Saved = -1;
 };
 
 // ---- Appearance ----
@@ -218,6 +268,32 @@ TEST_F(BareDesktop, RightButtonReleaseIsFollowedByAContextMenuEvent)
   EXPECT_EQ(wxPoint(10, 20), clicks[1].point);
   EXPECT_EQ(wxEVT_CONTEXT_MENU, clicks[2].type) << "after the release, so items can keep it away";
   EXPECT_EQ(wxPoint(610, 420), clicks[2].point) << "in screen coordinates";
+}
+
+// Fault pinned: the alarm window's snooze-time menu, asked for by a
+// button's action once the click had been handled, had GTK warn "no trigger
+// event for menu popup".
+TEST_F(BareDesktop, AMenuAskedForAfterAClickPopsUpFromThatClick)
+{
+  RecordingWindow& window = NewWindow<RecordingWindow>(L"Snooze");
+  window.Place(wxRect(300, 200, 80, 40), *wxBLUE);
+  ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Snooze"); }));
+  Xdotool("mousemove 320 220 click 1");
+  ASSERT_EQ(1, window.Count(wxEVT_LEFT_UP));
+
+  // Here no event is being handled, as in the action queued after the click.
+  wxFrame invoker(nullptr, wxID_ANY, L"Commands");
+  wxMenu menu;
+  menu.Append(1, L"Snooze 5 minutes");
+  // Closed from the toolkit's loop once it is up, as a person leaving it would.
+  g_timeout_add(300, +[](gpointer shown) -> gboolean {
+    gtk_menu_popdown(GTK_MENU(shown));
+    return G_SOURCE_REMOVE;
+  }, menu.m_menu);
+  StandardError error;
+  EXPECT_TRUE(window.m_Impl.PopupMenu(&menu, wxPoint(330, 230), &invoker));
+  const std::string said = error.Text();
+  EXPECT_EQ(std::string::npos, said.find("no trigger event")) << said;
 }
 
 TEST_F(BareDesktop, KeysReachTheOwnerWithCodeCharacterAndModifiers)
