@@ -234,6 +234,10 @@ bool CPlumetra::BeginRefresh(RefreshRun& run)
     m_ControlWindow->ClearScriptHandlers();
     m_ControlWindow->ClearScriptMenus();
   }
+  // A change asked to be saved at the next tick (a script's option, a
+  // window's place) would be read over from the file below.
+  if (m_Config->m_PendingSaves != 0)
+    m_Config->Save(true);
   m_CalendarManager->Clear(wxEmptyString, true);
   m_PluginManager->RescanPlugins();
   run.unfinishedStep = RecoverUnfinishedRefresh();

@@ -363,6 +363,22 @@ TEST_F(FullRefresh, ASkinThatFailsToLoadLeavesStepOneAndTheNextStartOffersTheDef
 
 // ---- First-run setup ----
 
+// A setting saved for the next tick was read over from the file by the
+// refresh that came first, and the change was gone.
+TEST_F(FullRefresh, ASettingWaitingForTheNextTickIsKept)
+{
+  CPlumetra& app = wxGetApp();
+  LeaveSettingsShowingTheSkin(0);
+  app.m_Config->m_AutomaticBackups.m_Value = 7;
+  app.m_Config->Save(false);
+
+  ASSERT_TRUE(app.RefreshSettings());
+
+  EXPECT_EQ(7, app.m_Config->m_AutomaticBackups.m_Value);
+  wxFileConfig file(wxEmptyString, wxEmptyString, app.m_ConfigFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+  EXPECT_EQ(7, file.Read(L"GlobalSettings/AutomaticBackups", -1L));
+}
+
 class FirstRunSetup : public UnfinishedRefresh
 {
 protected:
