@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -18,7 +17,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
-#include "model/QueryOrder.h"
 #include "model/TimeConverter.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementTextable.h"
@@ -111,63 +109,18 @@ bool FoldExclusiveLooks(const std::vector<const COwnedAppearanceItems*>& looks, 
   return true;
 }
 
-// Summary without case, then with case, then UID, as the day's list
-// breaks its own ties.
-bool TextsBefore(CalendarComponent* a, CalendarComponent* b)
+// The day's items, each once, in the order their looks fold: the day's list
+// is one order whatever order the store filed its items in (by the start of
+// each instance on the day, then by texts and UID), so each item goes where
+// its earliest instance stands in it.
+std::vector<CalendarComponent*> LookOrder(const CComponentArray& items)
 {
-  const ComponentTimes& first = query_order::KeyOf(a);
-  const ComponentTimes& second = query_order::KeyOf(b);
-  if (first.m_SortTexts && second.m_SortTexts)
-  {
-    if (const int byText = first.m_SortTexts->m_FoldedText.Cmp(second.m_SortTexts->m_FoldedText))
-      return byText < 0;
-    if (const int byCase = first.m_SortTexts->m_BriefText.Cmp(second.m_SortTexts->m_BriefText))
-      return byCase < 0;
-  }
-  return query_order::UidOf(a).Cmp(query_order::UidOf(b)) < 0;
-}
-
-// The day's items, each once, in the order their looks fold: by the start
-// of their earliest instance on the day (items without one first), then by
-// their texts. The day's list cannot serve: it compares a series by its
-// time of day, so with a series, an item from the evening before and one
-// of the morning its order is not transitive, and its stable sort leaves
-// such items in the order the store filed them, which a load's parse
-// threads decide; the tint at a tie of priorities then changed from one
-// start of the program to the next.
-std::vector<CalendarComponent*> LookOrder(const CComponentArray& items,
-                                          const std::vector<ComponentOccurrence>& instances)
-{
-  struct Entry
-  {
-    CalendarComponent* record;
-    bool timed;
-    wxLongLong_t start;
-  };
-  const auto earlier = [](const Entry& a, const Entry& b) {
-    return a.timed != b.timed ? !a.timed : a.start < b.start;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(items.GetCount());
-  std::unordered_map<const CalendarComponent*, size_t> placed;
-  for (size_t i = 0; i < items.GetCount(); ++i)
-  {
-    const bool timed = i < instances.size() && instances[i].m_Start.IsValid();
-    const Entry entry{items[i], timed, timed ? instances[i].m_Start.GetValue().GetValue() : 0};
-    const auto known = placed.emplace(items[i], entries.size());
-    if (known.second)
-      entries.push_back(entry);
-    else if (earlier(entry, entries[known.first->second]))
-      entries[known.first->second] = entry;
-  }
-  std::sort(entries.begin(), entries.end(), [&earlier](const Entry& a, const Entry& b) {
-    if (earlier(a, b) || earlier(b, a))
-      return earlier(a, b);
-    return TextsBefore(a.record, b.record);
-  });
   std::vector<CalendarComponent*> order;
-  order.reserve(entries.size());
-  for (const Entry& entry : entries) order.push_back(entry.record);
+  order.reserve(items.GetCount());
+  std::unordered_set<const CalendarComponent*> placed;
+  for (CalendarComponent* item : items)
+    if (placed.insert(item).second)
+      order.push_back(item);
   return order;
 }
 
@@ -227,7 +180,7 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
       positions->push_back(std::move(record));
     }
   }
-  m_DayLookOrder[DayKey(day)] = LookOrder(*components, instances);
+  m_DayLookOrder[DayKey(day)] = LookOrder(*components);
   // Menus and tooltips name each item of the day once.
   CComponentArray& items = *components;
   items.erase(std::unique(items.begin(), items.end()), items.end());

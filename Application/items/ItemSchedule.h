@@ -127,6 +127,14 @@ class CItemSchedule : public CItem
   // Hands a mouse event to the grid group; a scroll it makes is the
   // person's chosen place.
   eEventResult ToGrid(eEventResult (CItemGroupScroll::*handler)(wxMouseEvent&), wxMouseEvent& event);
+  // The grid's place, whether the person chose it and the first day it
+  // belongs to outlive the item with the window manager, for the schedule
+  // of the same skin window and id that a full refresh makes in its stead;
+  // nothing is kept without autoscroll (the settings keep that place) or
+  // without a window manager. TakeKeptPlace goes before the first draw's
+  // scroll.
+  void TakeKeptPlace();
+  void KeepPlace();
 
   // Lays a template item out in the cell and draws it there.
   void DrawItem(CItem* item, const wxRect& cell, wxImage& target);

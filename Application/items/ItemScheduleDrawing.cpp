@@ -1,8 +1,9 @@
 // The schedule's drawing and input: the weekday header and all-day title,
 // the grid kept at the current time (until the person scrolls it) and the
-// current-time markers moved once a minute, the date and the event box
-// under a point, the double-click that makes a new event, the wheel and the
-// context menu.
+// current-time markers moved once a minute, the place the grid was left at
+// kept with the window manager for the schedule a full refresh makes anew,
+// the date and the event box under a point, the double-click that makes a
+// new event, the wheel and the context menu.
 #include "items/ItemSchedule.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "windows/WindowManager.h"
 #include "util/CalendarDay.h"
 
 namespace
@@ -74,6 +76,8 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
   // of the store (each minute, or the editor's save, had put the grid back
   // at the current time) until other days are shown.
   const wxDateTime firstDay = GetFirstDay();
+  if (!m_ScrolledFor.IsValid())
+    TakeKeptPlace();
   const bool otherDays = !m_ScrolledFor.IsValid() || !m_ScrolledFor.IsEqualTo(firstDay);
   if (otherDays)
   {
@@ -88,6 +92,7 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
         static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
     m_GridGroup->SetScrollOffset(offset, false);
   }
+  KeepPlace();
   if (minutePassed)
   {
     m_LastAutoScroll = now;
@@ -215,8 +220,35 @@ eEventResult CItemSchedule::ToGrid(eEventResult (CItemGroupScroll::*handler)(wxM
   const int offset = m_GridGroup->GetContentOffset();
   const eEventResult result = (m_GridGroup.get()->*handler)(event);
   if (m_GridGroup->GetContentOffset() != offset)
+  {
     m_PlaceChosen = true;
+    KeepPlace();
+  }
   return result;
+}
+
+void CItemSchedule::TakeKeptPlace()
+{
+  // With autoscroll off the layout puts the grid at its stored offset.
+  CWindowManager* manager = Context().windows.GetWindowManager();
+  if (!m_AutoScroll || !m_Window || !manager)
+    return;
+  const ViewPlace* kept = manager->FindViewPlace(m_Window->GetSkinName(), m_Window->m_Name, m_ID);
+  if (!kept)
+    return;
+  m_ScrolledFor = kept->firstDay;
+  m_PlaceChosen = kept->chosen;
+  if (m_PlaceChosen)
+    m_GridGroup->SetScrollOffset(kept->offset, false);
+}
+
+void CItemSchedule::KeepPlace()
+{
+  CWindowManager* manager = Context().windows.GetWindowManager();
+  if (!m_AutoScroll || !m_Window || !manager)
+    return;
+  manager->KeepViewPlace(m_Window->GetSkinName(), m_Window->m_Name, m_ID,
+                         ViewPlace{m_GridGroup->GetContentOffset(), m_PlaceChosen, m_ScrolledFor});
 }
 
 eEventResult CItemSchedule::OnKeyUp(wxKeyEvent& event)

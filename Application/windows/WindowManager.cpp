@@ -307,6 +307,19 @@ void CWindowManager::SetLink(const wxString& skin, const wxString& window, const
   WriteEntry(group, key, [&link](wxFileConfig& file) { file.Write(L"Link", link); });
 }
 
+const ViewPlace* CWindowManager::FindViewPlace(const wxString& skin, const wxString& window,
+                                               const wxString& view) const
+{
+  const auto kept = m_ViewPlaces.find(WindowKey(skin, window) + L"::" + view);
+  return kept == m_ViewPlaces.end() ? nullptr : &kept->second;
+}
+
+void CWindowManager::KeepViewPlace(const wxString& skin, const wxString& window, const wxString& view,
+                                   const ViewPlace& place)
+{
+  m_ViewPlaces[WindowKey(skin, window) + L"::" + view] = place;
+}
+
 void CWindowManager::UpdateWindowLinks(const SkinData* skins)
 {
   if (!skins || skins->windows.empty())

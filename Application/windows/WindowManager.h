@@ -1,9 +1,11 @@
 // CWindowManager: remembers where every desktop skin window stands: its
 // rectangle, the screen edges it touches and the window it hangs under, per
 // screen size (or one "Default" group), kept in "windows.ini" in the
-// configuration directory and flushed one second after the last change. It
-// only stores and derives geometry; it never moves a window. One exists for
-// the whole run, owned by the application object. GUI thread only.
+// configuration directory and flushed one second after the last change; and,
+// for the run only and in memory, where the person scrolled a window's view,
+// so that the place outlives the windows, which a full refresh makes anew.
+// It only stores and derives geometry; it never moves a window. One exists
+// for the whole run, owned by the application object. GUI thread only.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -29,6 +32,14 @@ using CRectMap = std::unordered_map<wxString, wxRect, wxStringHash, wxStringEqua
 using CRectMapMap = std::unordered_map<wxString, CRectMap, wxStringHash, wxStringEqual>;
 // Screen group -> window key -> edge value.
 using CIndexMapMap = std::unordered_map<wxString, CIndexMap, wxStringHash, wxStringEqual>;
+
+// Where the person left a window's scrolled view (a schedule's grid).
+struct ViewPlace
+{
+  int offset = 0;       // content pixels from the top
+  bool chosen = false;  // the person scrolled it, rather than the view itself
+  wxDateTime firstDay;  // the first day the view showed then, midnight
+};
 
 class CWindowManager : public wxEvtHandler
 {
@@ -85,6 +96,13 @@ class CWindowManager : public wxEvtHandler
   void SetEdge(const wxString& skin, const wxString& window, int edge);
   void SetLink(const wxString& skin, const wxString& window, const wxString& link);
 
+  // The place last kept for the view (an item's id) of the skin's window;
+  // null when none was. Neither Clear nor Reload forgets one: a full refresh
+  // reads "windows.ini" again, but the places were never in it.
+  const ViewPlace* FindViewPlace(const wxString& skin, const wxString& window, const wxString& view) const;
+  void KeepViewPlace(const wxString& skin, const wxString& window, const wxString& view,
+                     const ViewPlace& place);
+
   // Recomputes link and edge of every visible desktop window.
   void UpdateWindowLinks(const SkinData* skins);
   // The window of `windows` that `window` hangs under, never itself; null
@@ -114,6 +132,8 @@ class CWindowManager : public wxEvtHandler
   CRectMapMap m_Rects;
   CIndexMapMap m_Edges;
   CStringMapMap m_Links;
+  // By skin "::" window "::" view.
+  std::unordered_map<wxString, ViewPlace, wxStringHash, wxStringEqual> m_ViewPlaces;
   std::unique_ptr<wxFileConfig> m_File;  // none until the first Reload
   wxTimer m_FlushTimer;
 };

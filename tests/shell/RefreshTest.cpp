@@ -2,6 +2,7 @@
 // reset, a backup or keeping the settings, and each does what it says.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,14 +28,17 @@
 #include "windows/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
+#include "items/ItemSchedule.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/IPCServer.h"
+#include "util/Clock.h"
 #include "util/Log.h"
 #include "windows/skinset/SkinManager.h"
 #include "util/Util.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/WindowManager.h"
 #include "dialogs/DialogMessage.h"
 #include "shell/Plumetra.h"
@@ -377,6 +381,107 @@ TEST_F(FullRefresh, ASettingWaitingForTheNextTickIsKept)
   EXPECT_EQ(7, app.m_Config->m_AutomaticBackups.m_Value);
   wxFileConfig file(wxEmptyString, wxEmptyString, app.m_ConfigFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   EXPECT_EQ(7, file.Read(L"GlobalSettings/AutomaticBackups", -1L));
+}
+
+// Scrolled to the early morning, the Day and Week windows were back at the
+// current time after every full refresh (Options' OK, the Refresh command, a
+// script's refresh): the refresh makes the windows anew.
+TEST_F(FullRefresh, ThePlaceAPersonScrolledTheScheduleToOutlivesARefreshUntilOtherDaysShow)
+{
+  CPlumetra& app = wxGetApp();
+  for (const wchar_t* skin : {L"Tintabria", L"Nivelle4"})
+    std::filesystem::copy(std::string(PLUMETRA_STAGE_DIR) + "/skins/" + wxString(skin).ToStdString(),
+                          (m_Dir + L"skins/" + skin).ToStdString(), std::filesystem::copy_options::recursive);
+  const struct
+  {
+    const wchar_t* skin;
+    const wchar_t* window;
+    bool scrolled;  // the wheel turned over its grid up to 05:00
+  } views[] = {
+      {L"Tintabria", L"Day", true},
+      {L"Tintabria", L"Week", false},
+      {L"Nivelle4", L"Day", false},
+      {L"Nivelle4", L"Week", true},
+  };
+  wxString settings = L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=58\n[ActiveSkins]\nCount=4\n";
+  for (size_t i = 0; i < 4; ++i)
+    settings << wxString::Format(L"[ActiveSkins/Window%i]\nSkin=%s\nName=%s\n", static_cast<int>(i + 1),
+                                 views[i].skin, views[i].window);
+  WriteTextFile(app.m_ConfigFile, settings);
+  app.ReloadConfig();
+  app.m_Config->Load();
+  const auto schedule = [&](size_t i) -> CItemSchedule* {
+    for (const auto& window : app.m_SkinData->windows)
+      if (window && window->GetSkinName() == views[i].skin && window->m_Name == views[i].window)
+        for (const auto& item : window->m_Items)
+          if (auto* found = dynamic_cast<CItemSchedule*>(item.get()))
+            return found;
+    return nullptr;
+  };
+  // How far below the grid's top the current time stands, in tenths of
+  // the grid's height: about 3 where the grid follows the current time.
+  const auto nowInTenths = [](CItemSchedule& view) {
+    const wxDateTime now = CClock::Now();
+    const CItemGroupScroll& grid = *view.m_GridGroup;
+    const int below = view.m_TimeTopMargin + view.MinsToHeight(now.GetHour() * 60 + now.GetMinute()) -
+                      grid.GetContentOffset();
+    return 10.0 * below / grid.m_Rect.height;
+  };
+
+  // Wednesday 11 March 2026 in the afternoon.
+  CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, 15, 10, 0));
+  ASSERT_TRUE(app.RefreshSettings());
+  int chosen[4] = {};
+  for (size_t i = 0; i < 4; ++i)
+  {
+    SCOPED_TRACE(wxString(views[i].skin) + L"::" + views[i].window);
+    CItemSchedule* view = schedule(i);
+    ASSERT_NE(nullptr, view);
+    CItemGroupScroll& grid = *view->m_GridGroup;
+    ASSERT_GT(grid.m_ContentsHeight, grid.m_Rect.height) << "the grid must scroll";
+    EXPECT_NEAR(3.0, nowInTenths(*view), 0.5);
+    if (!views[i].scrolled)
+      continue;
+    const int five = view->m_TimeTopMargin + view->MinsToHeight(5 * 60);
+    const wxPoint over(grid.m_Rect.x + grid.m_Rect.width / 2, grid.m_Rect.y + grid.m_Rect.height / 2);
+    for (int notch = 0; notch < 40 && grid.GetContentOffset() > five; ++notch)
+    {
+      wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+      wheel.m_x = over.x;
+      wheel.m_y = over.y;
+      wheel.m_wheelRotation = wheel.m_wheelDelta = 120;
+      view->m_Window->OnMouseWheel(wheel);
+    }
+    chosen[i] = grid.GetContentOffset();
+    ASSERT_LE(chosen[i], five);
+  }
+
+  // An hour later, a refresh: the places chosen hold; the other windows
+  // follow the current time as before.
+  CClock::Set(CClock::Now() + wxTimeSpan::Hour());
+  ASSERT_TRUE(app.RefreshSettings());
+  for (size_t i = 0; i < 4; ++i)
+  {
+    SCOPED_TRACE(wxString(views[i].skin) + L"::" + views[i].window + L", refreshed");
+    CItemSchedule* view = schedule(i);
+    ASSERT_NE(nullptr, view);
+    if (views[i].scrolled)
+      EXPECT_EQ(chosen[i], view->m_GridGroup->GetContentOffset());
+    else
+      EXPECT_NEAR(3.0, nowInTenths(*view), 0.5);
+  }
+
+  // Monday 16 March: every window shows other days after the next refresh,
+  // and each brings the current time into view.
+  CClock::Set(wxDateTime(16, wxDateTime::Mar, 2026, 9, 30, 0));
+  ASSERT_TRUE(app.RefreshSettings());
+  for (size_t i = 0; i < 4; ++i)
+  {
+    SCOPED_TRACE(wxString(views[i].skin) + L"::" + views[i].window + L", other days");
+    CItemSchedule* view = schedule(i);
+    ASSERT_NE(nullptr, view);
+    EXPECT_NEAR(3.0, nowInTenths(*view), 0.5);
+  }
 }
 
 class FirstRunSetup : public UnfinishedRefresh

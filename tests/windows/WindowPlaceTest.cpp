@@ -16,7 +16,7 @@ void PrintTo(const wxPoint& point, std::ostream* out)
 
 namespace
 {
-const int kGap = 10;
+const int kPlaceGap = 10;
 
 // The default skin's first-start windows on a 1366x768 screen with a panel
 // 30 high along the top, the day and the large calendar turned on after
@@ -70,7 +70,7 @@ TEST(WindowPlace, AFreePlaceWhereThereIsOneElseTheLeastHiddenAndNoneWhole)
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
-    const CWindowPlace::Choice choice = CWindowPlace::Choose(row.size, row.area, row.taken, row.wanted, kGap);
+    const CWindowPlace::Choice choice = CWindowPlace::Choose(row.size, row.area, row.taken, row.wanted, kPlaceGap);
     EXPECT_EQ(row.expected, choice.position);
     EXPECT_EQ(row.free, choice.free);
   }
