@@ -115,7 +115,7 @@ bool ReadMonthly(wxString text, icalrecurrencetype& rule)
   return true;
 }
 
-wxString WeekdayName(short entry)
+wxString DayAbbreviation(short entry)
 {
   const int day = static_cast<int>(icalrecurrencetype_day_day_of_week(entry));
   return day >= 1 && day <= 7 ? wxString(c_WeekdayNames[day - 1]) : wxString();
@@ -609,7 +609,7 @@ wxString CToodledoConvert::ConvertRecurrencyToRepeat(icalcomponent* component)
     {
       for (int i = 0; i < count; ++i)
       {
-        const wxString name = WeekdayName(rule.by_day[i]);
+        const wxString name = DayAbbreviation(rule.by_day[i]);
         if (!name.empty())
           names.Add(name);
       }
@@ -655,7 +655,7 @@ wxString CToodledoConvert::ConvertRecurrencyToRepeat(icalcomponent* component)
         return wxString();
       }
       // One weekday at a position of the month.
-      const wxString name = WeekdayName(rule.by_day[0]);
+      const wxString name = DayAbbreviation(rule.by_day[0]);
       if (name.empty())
         return wxString();
       if (position >= 1 && position <= 5)
