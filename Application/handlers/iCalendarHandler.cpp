@@ -26,6 +26,7 @@
 #include "handlers/CalendarFileText.h"
 #include "handlers/CalendarRead.h"
 #include "handlers/CalendarTextParse.h"
+#include "handlers/FileRefusal.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/AddModes.h"
@@ -423,7 +424,9 @@ private:
     if (!result.ok)
     {
       m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
-      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      ShowError(wxString::Format(_("The file \"%s\" cannot be changed without losing part of it: %s."), path,
+                                 file_refusal::Reason(result.verdict)),
+                true);
       return false;
     }
     if (result.droppedNameless > 0)
@@ -475,6 +478,8 @@ public:
       m_Outcome = UNREADABLE;
       return;
     }
+    // Told when the calendar is read, not when a change is lost.
+    m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
@@ -499,6 +504,8 @@ public:
     if (m_Outcome == MISSING)
     {
       m_Handler.LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", m_Path);
+      // The first save makes it.
+      file_refusal::Tell(m_Handler, calendar_file_text::Verdict(), m_Path);
       return Finish(false);
     }
     if (m_Outcome == UNREADABLE)
@@ -511,6 +518,7 @@ public:
     CHandlerStore* store = m_Handler.GetStore();
     if (m_Next == 0)
     {
+      file_refusal::Tell(m_Handler, m_Verdict, m_Path);
       if (m_Pieces > 1)
         m_Handler.LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", m_Path, static_cast<int>(m_Pieces));
       for (IcalComponentPtr& zone : m_Zones)
@@ -588,6 +596,7 @@ private:
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
   eOutcome m_Outcome = NOT_PARSED;
+  calendar_file_text::Verdict m_Verdict;
   size_t m_Pieces = 0;
   std::vector<IcalComponentPtr> m_Zones;
   std::vector<IcalComponentPtr> m_Items;       // in the file's order

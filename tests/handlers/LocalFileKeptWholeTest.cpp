@@ -121,3 +121,77 @@ TEST_F(LocalCalendarFile, ADeletionOrASaveTouchesTheItemThePersonChose)
   ASSERT_TRUE(Delete(L"tab\there"));
   EXPECT_EQ((std::vector<std::string>{"Other"}), LocalSummaries(File()));
 }
+
+// Regression: a file starting with a byte-order mark, or closing an item
+// with a misspelt END, was read and shown but every save was refused, and
+// each change was gone after a restart.
+TEST_F(LocalCalendarFile, FilesLibicalReadsTakeChangesAndKeepTheirOddities)
+{
+  const struct
+  {
+    const char* name;
+    std::string file;
+    const char* kept;  // bytes of the file the save must leave
+  } rows[] = {
+      {"a byte-order mark", c_LocalMark + LocalCalendar(LocalEvent("UID:a\r\n", "A")), c_LocalMark},
+      {"a misspelt END", LocalCalendar("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nEND:VTOOD\r\n" + LocalEvent("UID:a\r\n", "A")),
+       "END:VTOOD\r\n"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Host.Clear();
+    Load(row.file);
+    EXPECT_FALSE(m_Handler.m_ReadOnly);
+    EXPECT_TRUE(Writable());
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(Save(LocalEvent("UID:new\r\n", "New")));
+    ASSERT_TRUE(Save(LocalEvent("UID:a\r\nLAST-MODIFIED:20260301T080000Z\r\n", "A changed")));
+    const std::string text = File();
+    EXPECT_NE(std::string::npos, text.find(row.kept)) << text;
+    const std::vector<std::string> summaries = LocalSummaries(text);
+    EXPECT_NE(summaries.end(), std::find(summaries.begin(), summaries.end(), "New"));
+    EXPECT_NE(summaries.end(), std::find(summaries.begin(), summaries.end(), "A changed"));
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// Regression: a file the program cannot keep whole took every change in the
+// editors and refused it at the save ("Unable to open file ... for
+// writing"); the change was gone after a restart.
+TEST_F(LocalCalendarFile, AFileThatCannotBeKeptWholeIsReadOnlyFromItsRead)
+{
+  const std::string body = LocalCalendar(LocalEvent("UID:a\r\n", "A"));
+  Load("Saved from the web\r\n" + body);
+  EXPECT_EQ((std::vector<std::string>{"A"}), LocalSummaries(File()));
+  ASSERT_NE(nullptr, m_Store.GetComponent(L"a")) << "the items are shown";
+  EXPECT_TRUE(m_Handler.m_ReadOnly);
+  EXPECT_FALSE(Writable()) << "editors offer the calendar";
+  EXPECT_FALSE(m_Handler.GetReadOnlySetting()) << "the settings would keep it read only";
+  std::vector<PostedRequest> told = Messages();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_TRUE(told[0].text.StartsWith(L"The calendar \"Home\" cannot take changes.\n")) << told[0].text;
+  EXPECT_TRUE(told[0].text.Contains(L"line 1 holds text outside any calendar")) << told[0].text;
+
+  // Read again (the file changed, or a reload): it is not said twice; a
+  // change that reaches the calendar anyway leaves the file as it is.
+  m_Handler.Read();
+  Flush();
+  EXPECT_EQ(1u, Messages().size());
+  Save(LocalEvent("UID:b\r\n", "B"));
+  EXPECT_EQ("Saved from the web\r\n" + body, File());
+
+  // Mended, it takes changes again.
+  Load(body);
+  EXPECT_FALSE(m_Handler.m_ReadOnly);
+  EXPECT_TRUE(Writable());
+  ASSERT_TRUE(Save(LocalEvent("UID:c\r\n", "C")));
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), LocalSummaries(File()));
+
+  // Its own setting holds through a refusal.
+  m_Handler.m_ReadOnly = true;
+  Load("Saved from the web\r\n" + body);
+  EXPECT_TRUE(m_Handler.GetReadOnlySetting());
+  Load(body);
+  EXPECT_TRUE(m_Handler.m_ReadOnly);
+}
