@@ -35,6 +35,7 @@
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/IcalWalk.h"
 #include "util/SeriesExceptions.h"
 #include "util/Util.h"
@@ -196,6 +197,7 @@ icalcomponent* ExportCopy(icalcomponent* item)
 {
   icalcomponent* copy = icalcomponent_new_clone(item);
   series_exceptions::ToStoredForm(copy);
+  ical_output::DropParseNotes(copy);
   if (!icalcomponent_get_first_property(copy, ICAL_DTSTAMP_PROPERTY))
   {
     const wxDateTime now = CClock::Now();
@@ -230,6 +232,7 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzi
   if (!definition)
     return;
   icalcomponent* copy = icalcomponent_new_clone(definition);
+  ical_output::DropParseNotes(copy);
   icalproperty* property = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY);
   if (property)
     icalproperty_set_tzid(property, tzid.c_str());
@@ -279,9 +282,7 @@ calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_f
   const char* uid = icalcomponent_get_uid(item);
   written.uid = uid ? uid : "";
   written.recurrenceId = series_exceptions::RecurrenceIdText(item);
-  char* text = icalcomponent_as_ical_string_r(item);
-  written.text = text ? text : "";
-  free(text);
+  written.text = ical_output::Text(item);
   if (icaltimezone* zone = Plumetra_CheckForTimeZone(item))
   {
     const std::string tzid = ZoneId(item, zone);
@@ -292,11 +293,7 @@ calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_f
     IcalComponentPtr holder(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     AddZone(holder.get(), zone, tzid);
     if (icalcomponent* definition = icalcomponent_get_first_component(holder.get(), ICAL_VTIMEZONE_COMPONENT))
-    {
-      char* zoneText = icalcomponent_as_ical_string_r(definition);
-      zones.push_back({tzid, zoneText ? zoneText : ""});
-      free(zoneText);
-    }
+      zones.push_back({tzid, ical_output::Text(definition)});
   }
   return written;
 }

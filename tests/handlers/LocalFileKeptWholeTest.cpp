@@ -195,3 +195,38 @@ TEST_F(LocalCalendarFile, AFileThatCannotBeKeptWholeIsReadOnlyFromItsRead)
   Load(body);
   EXPECT_TRUE(m_Handler.m_ReadOnly);
 }
+
+// Regression: items written into a file of LF lines got CRLF lines, and an
+// import wrote libical's notes on the lines it could not read (X-LIC-ERROR)
+// into the calendar and into exports.
+TEST_F(LocalCalendarFile, OnlyThePersonsChangesReachTheFile)
+{
+  const std::string lf = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:a\nDTSTART:20260217T090000Z\nSUMMARY:A\n"
+                         "END:VEVENT\nEND:VCALENDAR\n";
+  Load(lf);
+  ASSERT_TRUE(Save(LocalEvent("UID:a\r\nLAST-MODIFIED:20260301T080000Z\r\n", "A changed")));
+  ASSERT_TRUE(Save(LocalEvent("UID:b\r\n", "B")));
+  std::string text = File();
+  EXPECT_EQ(std::string::npos, text.find('\r')) << text;
+  EXPECT_EQ((std::vector<std::string>{"A changed", "B"}), LocalSummaries(text));
+
+  WriteText(m_Folder.File(L"import.ics"),
+            LocalCalendar(LocalEvent("UID:i\r\nDTEND:not a time\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:soon\r\n"
+                           "END:VALARM\r\n",
+                           "Imported")));
+  CIcalComponentArray imported;
+  ASSERT_TRUE(m_Handler.Import(imported, m_Folder.File(L"import.ics")));
+  ASSERT_EQ(1u, imported.GetCount());
+  ASSERT_NE(std::string::npos, std::string(icalcomponent_as_ical_string(imported[0])).find("X-LIC-ERROR"))
+      << "libical no longer notes the lines it cannot read: the import reads nothing to leave out";
+  ASSERT_TRUE(m_Handler.Export(imported, m_Folder.File(L"export.ics")));
+  m_Store.AddComponent(IcalComponentPtr(imported[0]), &m_Handler, CCalendarManager::MODE_SAVE);
+  Flush();
+  ASSERT_TRUE(m_Store.WaitForWrites(&m_Handler));
+  text = File();
+  EXPECT_EQ((std::vector<std::string>{"A changed", "B", "Imported"}), LocalSummaries(text));
+  EXPECT_EQ(std::string::npos, text.find("X-LIC-ERROR")) << text;
+  const std::string exported = ReadText(m_Folder.File(L"export.ics"));
+  EXPECT_EQ((std::vector<std::string>{"Imported"}), LocalSummaries(exported));
+  EXPECT_EQ(std::string::npos, exported.find("X-LIC-ERROR")) << exported;
+}
