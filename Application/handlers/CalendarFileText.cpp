@@ -303,8 +303,9 @@ private:
   // Where the line after the END of the component opened by `open` starts;
   // npos (and refused) when it is never closed. Inside a component any BEGIN
   // opens one, in whatever form. A calendar right inside a component of the
-  // file's top level is refused: the program reads its items when that
-  // component is all the file holds, and not otherwise.
+  // file's top level (or a BEGIN there whose name cannot be told) is
+  // refused: the program reads its items when that component is all the
+  // file holds, and not otherwise.
   size_t BlockEnd(const Line& open)
   {
     int depth = 1;
@@ -315,7 +316,9 @@ private:
       const MarkerLine marker = MarkerOf(m_Text, line);
       if (marker.marker == Marker::END && --depth == 0)
         return at;
-      if (marker.marker == Marker::BEGIN && depth == 1 && !m_InCalendar && marker.kind == ICAL_VCALENDAR_COMPONENT)
+      const bool calendar = marker.marker == Marker::UNUSUAL_BEGIN ||
+                            (marker.marker == Marker::BEGIN && marker.kind == ICAL_VCALENDAR_COMPONENT);
+      if (calendar && depth == 1 && !m_InCalendar)
       {
         Refuse(Problem::UNUSUAL_BEGIN, line.begin);
         return npos;
