@@ -566,16 +566,18 @@ public:
     m_Lf = feed != npos && (feed == 0 || file[feed - 1] != '\r');
   }
 
-  std::string operator()(const std::string& text) const
+  // Appends `text` to `out`: an import brings megabytes of it.
+  void Append(std::string& out, const std::string& text) const
   {
     if (!m_Lf)
-      return text;
-    std::string out;
-    out.reserve(text.size());
+    {
+      out += text;
+      return;
+    }
+    out.reserve(out.size() + text.size());
     for (size_t i = 0; i < text.size(); ++i)
       if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
         out += text[i];
-    return out;
   }
 
 private:
@@ -637,7 +639,7 @@ Result Apply(const std::string& file, const Edit& edit)
         if (inFirst && !edit.calendarName.empty() && IsNameProperty(file, walk.Begin(), walk.End()))
         {
           if (!nameFound)
-            out += ends(NameLine(edit.calendarName));
+            ends.Append(out, NameLine(edit.calendarName));
           nameFound = true;
           break;
         }
@@ -660,7 +662,7 @@ Result Apply(const std::string& file, const Edit& edit)
           if (decided != npos && !written[decided])
           {
             written[decided] = true;
-            out += ends(edit.items[decided].text);
+            ends.Append(out, edit.items[decided].text);
             break;
           }
         }
@@ -681,30 +683,35 @@ Result Apply(const std::string& file, const Edit& edit)
   if (writes)
     for (const Zone& zone : edit.zones)
       if (!zonesInFile.count(zone.tzid) && zonesAdded.insert(zone.tzid).second)
-        added += zone.text;
+        ends.Append(added, zone.text);
   for (size_t i = 0; i < edit.items.size(); ++i)
   {
     // A later item for the same component replaces an earlier one.
     const Item& item = edit.items[i];
     if (item.remove || written[i] || decisions.Find(item.uid, item.recurrenceId) != i)
       continue;
-    added += item.text;
+    ends.Append(added, item.text);
   }
   if (!seenCalendar)
   {
     if (added.empty())
       return result;
     if (!out.empty() && out.back() != '\n' && out != c_ByteOrderMark)
-      out += ends("\r\n");
-    out += ends(edit.newCalendar);
+      ends.Append(out, "\r\n");
+    ends.Append(out, edit.newCalendar);
     if (!edit.calendarName.empty())
-      out += ends(NameLine(edit.calendarName));
-    out += ends(added + "END:VCALENDAR\r\n");
+      ends.Append(out, NameLine(edit.calendarName));
+    out += added;
+    ends.Append(out, "END:VCALENDAR\r\n");
     return result;
   }
-  out.insert(itemsPlace, ends(added));
+  out.insert(itemsPlace, added);
   if (!edit.calendarName.empty() && !nameFound)
-    out.insert(namePlace, ends(NameLine(edit.calendarName)));
+  {
+    std::string name;
+    ends.Append(name, NameLine(edit.calendarName));
+    out.insert(namePlace, name);
+  }
   return result;
 }
 
