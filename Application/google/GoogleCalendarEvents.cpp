@@ -18,6 +18,7 @@
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/Util.h"
 
 using namespace google_reply;
@@ -310,9 +311,7 @@ unsigned int CGoogleCalendarThread::UploadItem(const wxString& address, const st
 void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent* component, COffline* offline)
 {
   // The server's copy wins; the local version must not vanish unseen.
-  char* text = icalcomponent_as_ical_string_r(component);
-  const std::string local = text ? text : "";
-  free(text);
+  const std::string local = ical_output::Text(component);
   const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
                                             m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
                                             CUtil::ConvertString(icalcomponent_get_uid(component)), local);

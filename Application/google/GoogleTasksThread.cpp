@@ -17,6 +17,7 @@
 #include "model/CalendarManager.h"
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
+#include "util/IcalOutput.h"
 #include "util/JsonReply.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -463,9 +464,7 @@ unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::
 void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* component, COffline* offline)
 {
   // The service's version wins; the local one is kept in a file the message names.
-  char* ical = icalcomponent_as_ical_string_r(component);
-  const std::string text = ical ? ical : "";
-  free(ical);
+  const std::string text = ical_output::Text(component);
   const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
                                             m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
                                             CUtil::ConvertString(icalcomponent_get_uid(component)), text);

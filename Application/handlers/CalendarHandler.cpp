@@ -157,6 +157,20 @@ void CCalendarHandler::DuplicateData(CCalendarHandler* other)
   m_TimeOffset = other->m_TimeOffset;
   m_TimeZone = other->m_TimeZone;
   m_Store = other->m_Store;
+  m_Refusal = other->m_Refusal;
+  m_ReadOnlySetting = other->m_ReadOnlySetting;
+}
+
+void CCalendarHandler::SetRefusal(const wxString& why)
+{
+  if (m_Refusal.empty() && !why.empty())
+  {
+    m_ReadOnlySetting = m_ReadOnly;
+    m_ReadOnly = true;
+  }
+  else if (!m_Refusal.empty() && why.empty())
+    m_ReadOnly = m_ReadOnlySetting;
+  m_Refusal = why;
 }
 
 CHandlerSettingsGroup::CHandlerSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId,

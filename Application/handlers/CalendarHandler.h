@@ -195,11 +195,21 @@ public:
   CHandlerStore* GetStore() const { return m_Store; }
   void SetStore(CHandlerStore* store) { m_Store = store; }
 
+  // Why the calendar's source cannot take changes now (a file the kind
+  // cannot rewrite without losing part of it), in words for the person;
+  // empty when it can. While one is set the calendar is read only whatever
+  // its setting says; cleared, the setting holds again. GUI thread.
+  void SetRefusal(const wxString& why);
+  const wxString& GetRefusal() const { return m_Refusal; }
+  // The setting "ReadOnly", which m_ReadOnly does not show while a refusal
+  // is set: what the settings keep.
+  bool GetReadOnlySetting() const { return m_Refusal.empty() ? m_ReadOnly : m_ReadOnlySetting; }
+
   wxConfigBase* m_Config;  // not owned
   wxString m_CalendarId;   // the calendar's configured "Name"
   wxString m_KindName;     // registry name of the kind
   bool m_Enabled = true;
-  bool m_ReadOnly = false;  // clears SUPPORT_WRITE
+  bool m_ReadOnly = false;  // clears SUPPORT_WRITE; the setting, or true while a refusal is set
   wxString m_VisualCategory;
   bool m_IgnoreAlarms = false;  // "SuppressAlarms"
   wxString m_DefaultAlarm;      // whole minutes as text, signed; empty for none
@@ -209,4 +219,6 @@ public:
 private:
   CHandlerStore* m_Store = nullptr;
   unsigned m_ReadGeneration = 0;
+  wxString m_Refusal;
+  bool m_ReadOnlySetting = false;  // m_ReadOnly as it was when the refusal was set
 };

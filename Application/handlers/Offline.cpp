@@ -13,6 +13,7 @@
 #include "handlers/PluginHandler.h"
 #include "handlers/AddModes.h"
 #include "util/AtomicFile.h"
+#include "util/IcalOutput.h"
 #include "util/IcalWalk.h"
 
 namespace
@@ -140,10 +141,8 @@ void COffline::SaveChanges(bool skipCompletedTasks)
     icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(item));
   }
 
-  char* text = icalcomponent_as_ical_string_r(calendar.get());
   // A new copy is private: it may hold the user's private items.
-  const bool written = CAtomicFile::Replace(path, text ? text : "", CAtomicFile::c_PrivateMode);
-  free(text);
+  const bool written = CAtomicFile::Replace(path, ical_output::Text(calendar.get()), CAtomicFile::c_PrivateMode);
   if (!written)
   {
     LogArgs(CLog::LOG_ERROR, L"Unable to write the offline file \"%s\".", path);

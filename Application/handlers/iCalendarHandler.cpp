@@ -26,6 +26,7 @@
 #include "handlers/CalendarFileText.h"
 #include "handlers/CalendarRead.h"
 #include "handlers/CalendarTextParse.h"
+#include "handlers/FileRefusal.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/AddModes.h"
@@ -34,6 +35,7 @@
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/IcalWalk.h"
 #include "util/SeriesExceptions.h"
 #include "util/Util.h"
@@ -195,6 +197,7 @@ icalcomponent* ExportCopy(icalcomponent* item)
 {
   icalcomponent* copy = icalcomponent_new_clone(item);
   series_exceptions::ToStoredForm(copy);
+  ical_output::DropParseNotes(copy);
   if (!icalcomponent_get_first_property(copy, ICAL_DTSTAMP_PROPERTY))
   {
     const wxDateTime now = CClock::Now();
@@ -229,6 +232,7 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzi
   if (!definition)
     return;
   icalcomponent* copy = icalcomponent_new_clone(definition);
+  ical_output::DropParseNotes(copy);
   icalproperty* property = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY);
   if (property)
     icalproperty_set_tzid(property, tzid.c_str());
@@ -278,9 +282,7 @@ calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_f
   const char* uid = icalcomponent_get_uid(item);
   written.uid = uid ? uid : "";
   written.recurrenceId = series_exceptions::RecurrenceIdText(item);
-  char* text = icalcomponent_as_ical_string_r(item);
-  written.text = text ? text : "";
-  free(text);
+  written.text = ical_output::Text(item);
   if (icaltimezone* zone = Plumetra_CheckForTimeZone(item))
   {
     const std::string tzid = ZoneId(item, zone);
@@ -291,11 +293,7 @@ calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_f
     IcalComponentPtr holder(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     AddZone(holder.get(), zone, tzid);
     if (icalcomponent* definition = icalcomponent_get_first_component(holder.get(), ICAL_VTIMEZONE_COMPONENT))
-    {
-      char* zoneText = icalcomponent_as_ical_string_r(definition);
-      zones.push_back({tzid, zoneText ? zoneText : ""});
-      free(zoneText);
-    }
+      zones.push_back({tzid, ical_output::Text(definition)});
   }
   return written;
 }
@@ -423,7 +421,9 @@ private:
     if (!result.ok)
     {
       m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
-      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      ShowError(wxString::Format(_("The file \"%s\" cannot be changed without losing part of it: %s."), path,
+                                 file_refusal::Reason(result.verdict)),
+                true);
       return false;
     }
     if (result.droppedNameless > 0)
@@ -475,6 +475,8 @@ public:
       m_Outcome = UNREADABLE;
       return;
     }
+    // Told when the calendar is read, not when a change is lost.
+    m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
@@ -499,6 +501,8 @@ public:
     if (m_Outcome == MISSING)
     {
       m_Handler.LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", m_Path);
+      // The first save makes it.
+      file_refusal::Tell(m_Handler, calendar_file_text::Verdict(), m_Path);
       return Finish(false);
     }
     if (m_Outcome == UNREADABLE)
@@ -511,6 +515,7 @@ public:
     CHandlerStore* store = m_Handler.GetStore();
     if (m_Next == 0)
     {
+      file_refusal::Tell(m_Handler, m_Verdict, m_Path);
       if (m_Pieces > 1)
         m_Handler.LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", m_Path, static_cast<int>(m_Pieces));
       for (IcalComponentPtr& zone : m_Zones)
@@ -588,6 +593,7 @@ private:
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
   eOutcome m_Outcome = NOT_PARSED;
+  calendar_file_text::Verdict m_Verdict;
   size_t m_Pieces = 0;
   std::vector<IcalComponentPtr> m_Zones;
   std::vector<IcalComponentPtr> m_Items;       // in the file's order

@@ -7,6 +7,7 @@ set(SUBSYSTEM_SOURCES
   CSVFile.cpp
   CSVFormatHandler.cpp
   DownloadFiling.cpp
+  FileRefusal.cpp
   HandlerKinds.cpp
   HandlerStore.cpp
   HostFunctions.cpp

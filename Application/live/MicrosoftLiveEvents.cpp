@@ -18,6 +18,7 @@
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/Util.h"
 
 using curl_transfer::BodyText;
@@ -44,10 +45,7 @@ std::string IcalText(icalcomponent* component)
   icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Plumetra//MicrosoftLivePlugin//EN"));
   icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(component));
-  char* text = icalcomponent_as_ical_string_r(calendar.get());
-  const std::string bytes = text ? text : "";
-  free(text);
-  return bytes;
+  return ical_output::Text(calendar.get());
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "network/NetworkThread.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/Util.h"
 
 using namespace caldav_transfer;
@@ -236,10 +237,7 @@ std::string CCalDAVThread::UploadText(icalcomponent* component, const std::vecto
     AddDTEND(item.get());
     icalcomponent_add_component(calendar.get(), item.release());
   }
-  char* text = icalcomponent_as_ical_string_r(calendar.get());
-  const std::string bytes = text ? text : "";
-  free(text);
-  return bytes;
+  return ical_output::Text(calendar.get());
 }
 
 wxString CCalDAVThread::KeepConflict(const std::string& text, icalcomponent* component)

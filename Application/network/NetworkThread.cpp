@@ -22,6 +22,7 @@
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
 
@@ -570,9 +571,7 @@ bool CNetworkThread::UploadData(icalcomponent* calendar)
   for (icalcomponent* one : Calendars(calendar))
   {
     UpdateXCalName(one);
-    char* part = icalcomponent_as_ical_string_r(one);
-    text += part ? part : "";
-    free(part);
+    text += ical_output::Text(one);
     if (root)
       text += "\r\n";
   }
@@ -723,9 +722,7 @@ void CNetworkThread::BackupComponent(icalcomponent* calendar)
       m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed backup file \"%s\"", backups.front());
     backups.erase(backups.begin());
   }
-  char* text = icalcomponent_as_ical_string_r(calendar);
-  const std::string bytes = text ? text : "";
-  free(text);
+  const std::string bytes = ical_output::Text(calendar);
   // Removed first: a replaced file would keep the mode of an older backup.
   if (wxFileName::FileExists(path))
     wxRemoveFile(path);

@@ -162,7 +162,7 @@ wxWindow* COptionsCalendarsPage::Create()
     CalendarItem item;
     item.m_Name = name;
     item.m_Enabled = handler->m_Enabled;
-    item.m_ReadOnly = handler->m_ReadOnly;
+    item.m_ReadOnly = handler->GetReadOnlySetting();
     item.m_SuppressAlarms = handler->m_IgnoreAlarms;
     item.m_DefaultAlarm = handler->m_DefaultAlarm;
     item.m_VisualCategory = handler->m_VisualCategory;

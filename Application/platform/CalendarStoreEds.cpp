@@ -16,6 +16,7 @@
 #include "platform/calendarstore/StoreItems.h"
 #include "platform/calendarstore/StoreProtocol.h"
 #include "util/Clock.h"
+#include "util/IcalOutput.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -56,10 +57,7 @@ bool ValidStoreName(const char* name)
 
 std::string TextOf(icalcomponent* component)
 {
-  char* text = icalcomponent_as_ical_string_r(component);
-  const std::string item = text ? text : "";
-  free(text);
-  return item;
+  return ical_output::Text(component);
 }
 
 // The program's side of the helper: starts it on demand, asks it with a

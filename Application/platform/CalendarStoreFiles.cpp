@@ -18,6 +18,7 @@
 
 #include "platform/calendarstore/StoreItems.h"
 #include "util/AtomicFile.h"
+#include "util/IcalOutput.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -265,10 +266,7 @@ std::string Serialise(const CalendarFile& file)
   std::string text;
   for (icalcomponent* calendar : parts)
   {
-    char* part = icalcomponent_as_ical_string_r(calendar);
-    if (part)
-      text += part;
-    free(part);
+    text += ical_output::Text(calendar);
   }
   return text;
 }

@@ -5,6 +5,7 @@ set(SUBSYSTEM_SOURCES
   AtomicFile.cpp
   AppPaths.cpp
   IcalHandles.cpp
+  IcalOutput.cpp
   JsonReply.cpp
   LocalIni.cpp
   XmlLoad.cpp

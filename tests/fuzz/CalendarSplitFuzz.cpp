@@ -1,6 +1,8 @@
 // A calendar file's text parsed in pieces on threads, against libical's one
 // parse of the whole text: the items handed to the store must be the same,
-// text for text and in the same order.
+// text for text and in the same order. And the in-place writer's reading of
+// the text, where it takes the file: the same items under the same UIDs and
+// RECURRENCE-IDs as the store knows them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +10,9 @@
 #include <libical/ical.h>
 
 #include "FuzzSupport.h"
+#include "handlers/CalendarFileText.h"
 #include "handlers/CalendarTextParse.h"
+#include "util/SeriesExceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,12 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (icalcomponent* root = icalparser_parse_string(text.c_str()))
       whole.emplace_back(root);
   size_t next = 0;
+  std::vector<calendar_file_text::Key> keys;
   calendar_text::TakeItems(whole, [&](icalcomponent* item) {
     fuzz_support::Check(next < fromPieces.size() && fromPieces[next] == icalcomponent_as_ical_string(item),
                         "the pieces hand over the whole parse's item at this place");
     ++next;
+    if (icalcomponent_isa(item) != ICAL_VTIMEZONE_COMPONENT)
+    {
+      const char* uid = icalcomponent_get_uid(item);
+      keys.push_back({uid ? uid : "", series_exceptions::RecurrenceIdText(item)});
+    }
     icalcomponent_free(item);
   });
   fuzz_support::Check(next == fromPieces.size(), "the pieces hand over no more items than the whole parse");
+  calendar_file_text::Verdict verdict;
+  const std::vector<calendar_file_text::Key> written = calendar_file_text::Keys(text, &verdict);
+  fuzz_support::Check(!verdict.Keepable() || written == keys,
+                      "the writer knows the file's items by the keys the store knows them by");
   return 0;
 }

@@ -1,6 +1,7 @@
 // Saving into a local calendar file of the benchmark calendar's size: one
 // item changed, one removed, and ten thousand imported into an empty file,
-// beside libical's bare parse of the same text. The calendar is
+// beside libical's bare parse of the same text and the read's look at
+// whether the file can take changes. The calendar is
 // common/BenchCalendar.h's (PLUMETRA_BENCH_ITEMS=100000 for a busy calendar
 // of that size). Run by hand:
 //   ninja bench_handlers_write && PLUMETRA_BENCH_ITEMS=100000 ./tests/handlers/bench_handlers_write
@@ -15,6 +16,7 @@
 #include <wx/filefn.h>
 
 #include "common/BenchCalendar.h"
+#include "handlers/CalendarFileText.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/TimeConverter.h"
 
@@ -61,6 +63,13 @@ void BareParse(benchmark::State& state)
     IcalComponentPtr calendar(icalparser_parse_string(Text().c_str()));
     benchmark::DoNotOptimize(calendar.get());
   }
+}
+
+void CheckAtRead(benchmark::State& state)
+{
+  Text();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(calendar_file_text::Check(Text()).Keepable());
 }
 
 void SaveOneItem(benchmark::State& state)
@@ -112,6 +121,7 @@ void ImportTenThousand(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckAtRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveOneItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoveOneItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportTenThousand)->Unit(benchmark::kMillisecond);

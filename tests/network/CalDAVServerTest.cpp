@@ -283,3 +283,20 @@ TEST_F(CalDAVServerTest, WritesNameNewItemsSafelyKeepConflictsAndWaitForAnUnreac
   EXPECT_EQ(CThreadHelper::SYNC_UNREACHABLE, thread->WriteItems(ParseText(Vevent("w", "Waits")).get(), nullptr));
   EXPECT_EQ(2u, Written().size());  // nothing reported while it waits
 }
+
+// Regression: libical's notes on the lines it could not read (X-LIC-ERROR)
+// went up with the item and became part of it on the server.
+TEST_F(CalDAVServerTest, AnUploadCarriesNoParseNotes)
+{
+  std::unique_ptr<CCalDAVThread> thread = Thread("/cal/");
+  thread->SetCalendarAddress(Address("/cal"));
+  Can("PUT /cal/n.ics 201", "", "ETag:n1");
+  IcalComponentPtr noted = ParseText(Vevent("n", "Noted", "DTEND:not a time\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                                                          "TRIGGER:soon\r\nEND:VALARM\r\n"));
+  ASSERT_NE(std::string::npos, std::string(icalcomponent_as_ical_string(noted.get())).find("X-LIC-ERROR"))
+      << "libical no longer notes the lines it cannot read: the upload has nothing to leave out";
+  EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->WriteItems(noted.get(), nullptr));
+  const std::string request = LastRequest();
+  EXPECT_NE(std::string::npos, request.find("SUMMARY:Noted")) << request;
+  EXPECT_EQ(std::string::npos, request.find("X-LIC-ERROR")) << request;
+}
