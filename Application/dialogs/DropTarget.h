@@ -32,7 +32,9 @@ class CDropTarget : public wxFileDropTarget
   static bool Install(const ProgramContext& program, wxFileName source, wxFileName target, bool quiet);
   // False only when the handler cannot read the file. The handler stays the
   // caller's; the items go to the program's store, whose calendars are
-  // offered in the order of its settings; parent may be null.
+  // offered in the order of its settings; parent may be null. The count,
+  // or that the calendar did not keep them, is told once the calendar's
+  // save is done, which may be after this returns.
   static bool Import(CCalendarHandler* handler, const wxString& path, const ProgramContext& program,
                      wxWindow* parent, bool quiet);
   // The same into `store` (may be null: no calendar takes the items), whose

@@ -1,6 +1,8 @@
 // CDropTarget::Import: a calendar file's items into one of the user's calendars.
 #include <libical/ical.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "config/Config.h"
 #include "dialogs/DropTarget.h"
@@ -104,18 +106,25 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, CCalen
   components.Clear();
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  if (!allWritten)
-  {
-    // The items are in the model, but the calendar did not keep them all.
-    CLog::WarningArgs(L"CDropTarget::Import(): Not every item of \"%s\" was written to %s", path, target->m_CalendarId);
-    CMessagePresenter::Warning(parent, L"Plumetra",
-                               wxString::Format(_("Some of the imported items could not be written to the calendar "
-                                                  "\"%s\"."),
-                                                target->m_CalendarId));
-  }
-  else if (!quiet)
-  {
-    CMessagePresenter::Information(parent, L"Plumetra", wxString::Format(_("Imported %i items successfully."), count));
-  }
+  // The count is told once the calendar holds the items: a save left to
+  // the background may still fail.
+  const wxWeakRef<wxWindow> owner(parent);
+  const wxString calendarId = target->m_CalendarId;
+  manager->AfterSaves(target, [=](bool saved) {
+    if (!allWritten || !saved)
+    {
+      // The items are in the model, but the calendar did not keep them all.
+      CLog::WarningArgs(L"CDropTarget::Import(): Not every item of \"%s\" was written to %s", path, calendarId);
+      CMessagePresenter::Warning(owner.get(), L"Plumetra",
+                                 wxString::Format(_("Some of the imported items could not be written to the calendar "
+                                                    "\"%s\"."),
+                                                  calendarId));
+    }
+    else if (!quiet)
+    {
+      CMessagePresenter::Information(owner.get(), L"Plumetra",
+                                     wxString::Format(_("Imported %i items successfully."), count));
+    }
+  });
   return true;
 }

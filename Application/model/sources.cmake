@@ -35,5 +35,6 @@ set(SUBSYSTEM_SOURCES
   TaskTree.cpp
   TimeConverter.cpp
   UidKey.cpp
+  UnsavedRecovery.cpp
   SettingsCalendars.cpp
 )

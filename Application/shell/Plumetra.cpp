@@ -714,6 +714,7 @@ void CPlumetra::CompleteStart()
   if (m_Config->m_AutomaticBackups.m_Value > 0)
     OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
   ShowReleaseNotes();
+  TellUnsavedChanges();
 
   m_Initialized = true;
   if (!IsLoadingCalendars())
@@ -847,7 +848,10 @@ void CPlumetra::ReleaseAll()
   // saves read is still there: a quit may come before the tick that would
   // have saved it.
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+  {
     CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
+    KeepUnsavedChanges();
+  }
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();

@@ -15,6 +15,7 @@ set(SUBSYSTEM_SOURCES
   PlumetraSession.cpp
   PlumetraWatch.cpp
   StepQueue.cpp
+  UnsavedNotice.cpp
 )
 
 # Every file here reaches the application object. In a batch with another

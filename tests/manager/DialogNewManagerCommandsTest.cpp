@@ -442,23 +442,41 @@ TEST_F(ManagerCommands, CopyingToAnOnlineCalendarDoesNotAskButWarnsOfTheDelay)
 }
 
 // A move used to take the item out of its calendars before the target had
-// written it: a failing target lost the item from every file.
-TEST_F(ManagerCommands, AMoveWhoseTargetCannotWriteLeavesTheItemWhereItWas)
+// written it: a failing target lost the item from every file. A copy said
+// "Operation finished!" while the target's save, left to the background,
+// failed.
+TEST_F(ManagerCommands, ACopyOrMoveWhoseTargetCannotWriteSaysSoAndLeavesTheItemWhereItWas)
 {
   // The target's file lies under a plain file: no write can succeed.
   std::ofstream(Path(L"Blocker").ToStdString()) << "x";
   m_Store.AdoptHandler(std::make_unique<CCountingCalendar>(L"Broken", Path(L"Blocker") + L"/broken.ics"));
   m_Settings.m_Calendars.Add(L"Broken");
   Open();
-  Select({"e1"});
-  testing_seams::PrepareAnswer(3);  // Home, Work, Dav, Broken
-  testing_seams::PrepareAnswer(wxID_OK);
-  Send(wxEVT_BUTTON, 1012);
-  ASSERT_EQ(2u, testing_seams::ShownMessages().size());
-  EXPECT_EQ(L"Operation failed!", Last().headline);
-  EXPECT_EQ(L"The calendar Broken could not store the items.\nNo item was moved.", Last().text);
-  EXPECT_TRUE(Calendars("e1").count("Home"));
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  const struct
+  {
+    const char* name;
+    wxEventType type;
+    int command;
+    const wchar_t* told;
+  } rows[] = {
+      {"copy", wxEVT_MENU, 1011, L"The calendar Broken could not store the items."},
+      {"move", wxEVT_BUTTON, 1012, L"The calendar Broken could not store the items.\nNo item was moved."},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const size_t shown = testing_seams::ShownMessages().size();
+    Select({"e1"});
+    testing_seams::PrepareAnswer(3);  // Home, Work, Dav, Broken
+    testing_seams::PrepareAnswer(wxID_OK);
+    Send(row.type, row.command);
+    ASSERT_EQ(shown + 2, testing_seams::ShownMessages().size());
+    EXPECT_EQ(L"Operation failed!", Last().headline);
+    EXPECT_EQ(row.told, Last().text);
+    EXPECT_TRUE(Calendars("e1").count("Home"));
+    EXPECT_TRUE(m_Store.WaitForWrites(m_Home));
+    EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  }
 }
 
 TEST_F(ManagerCommands, TheTasksTabOffersOnlyCalendarsThatStoreTasks)
