@@ -217,6 +217,9 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
   if (path.empty())
     return;
   m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  // The calendars' files hold the last change only once their saves, left
+  // to the store's worker, are done.
+  m_Context.program.store.WaitForWrites(nullptr);
   const wxArrayString stored = CBackupHelper::CreateBackup(path, m_Context.files.GetSettingsFile(),
                                                            m_Context.files.GetBackupCalendarFiles());
   if (!wxFileName::FileExists(path))
@@ -243,6 +246,8 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
   }
   m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
 
+  // A save still queued would land over the restored file.
+  m_Context.program.store.WaitForWrites(nullptr);
   wxString unplaced;
   const bool restored = CBackupHelper::RestoreBackup(this, path, m_Context.files.GetBackupCalendarFiles(), unplaced);
   if (!unplaced.empty())

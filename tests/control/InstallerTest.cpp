@@ -762,6 +762,7 @@ TEST_F(Imports, ADroppedInvitationBringsNoAlarmProgram)
   WriteBytes(Source(L"invitation.ics"), text + "END:VCALENDAR\r\n");
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"invitation.ics")), wxFileName(), false));
+  AwaitAnswer(L"Home");
   const std::string written = Bytes(Calendar(L"Home"));
   EXPECT_NE(std::string::npos, written.find("drop-" + std::to_string(n)));
   for (const char* trace : {"PLUMETRA-PROGRAM", "plumetra-program", "/bin/sh", "xterm", "run-me"})

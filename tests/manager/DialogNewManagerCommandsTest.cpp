@@ -238,6 +238,13 @@ struct ManagerCommands : testing::Test
     bool allWritten = true;
     m_Store.FlushComponents(allWritten);
   }
+  // The UIDs of the calendar's file once the store's saves, which the
+  // program leaves to its worker, have reached it.
+  Uids Saved(const wxString& id)
+  {
+    m_Store.WaitForWrites(nullptr);
+    return FileUids(Path(id));
+  }
 
   CDialogNewManager* Open()
   {
@@ -320,8 +327,8 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
   EXPECT_EQ(L"Copied 3 items to these calendars:\nWork\n", Last().text);
   for (const char* uid : {"e1", "e2", "e3"})
     EXPECT_EQ((Uids{"Home", "Work"}), Calendars(uid)) << uid;
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Work")));
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Work"));
+  EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
   // A copy used to rewrite every calendar that held the items as well.
   EXPECT_EQ(homeWrites, m_Home->m_Writes);
   EXPECT_EQ(1, m_Windows->Redraws());
@@ -339,8 +346,8 @@ TEST_F(ManagerCommands, MoveTakesItemsOutOfTheirCalendarsButCopiesReadOnlyOnes)
             Last().text);
   EXPECT_EQ((Uids{"Work"}), Calendars("e1"));
   EXPECT_EQ((Uids{"Locked", "Work"}), Calendars("r1"));
-  EXPECT_EQ((Uids{"e2", "e3"}), FileUids(Path(L"Home")));
-  EXPECT_EQ((Uids{"e1", "r1"}), FileUids(Path(L"Work")));
+  EXPECT_EQ((Uids{"e2", "e3"}), Saved(L"Home"));
+  EXPECT_EQ((Uids{"e1", "r1"}), Saved(L"Work"));
 }
 
 // A copy handed over only the selected records: a moved occurrence reached
@@ -353,7 +360,7 @@ TEST_F(ManagerCommands, ASeriesAndItsMovedOccurrenceReachTheTargetTogether)
                  "DTSTART:20260623T140000"},
       m_Home);
   Flush();
-  m_Store.SaveInBackground(true);
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   const wxDateTime first(15, wxDateTime::Jun, 2026);
   const std::vector<std::string> shown = {"Standup at 2026-06-15 09:00", "Standup at 2026-06-29 09:00",
                                           "Standup at 2026-07-06 09:00", "Standup moved at 2026-06-23 14:00"};
@@ -423,7 +430,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAfterYesHandsEachItemOverOnce)
   EXPECT_EQ(1, m_Dav->m_Writes);
   EXPECT_EQ((Uids{"e1", "e2"}), m_Dav->m_Written);
   EXPECT_EQ((Uids{"Dav"}), Calendars("e1"));
-  EXPECT_EQ((Uids{"e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e3"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, CopyingToAnOnlineCalendarDoesNotAskButWarnsOfTheDelay)
@@ -475,7 +482,7 @@ TEST_F(ManagerCommands, ACopyOrMoveWhoseTargetCannotWriteSaysSoAndLeavesTheItemW
     EXPECT_EQ(row.told, Last().text);
     EXPECT_TRUE(Calendars("e1").count("Home"));
     EXPECT_TRUE(m_Store.WaitForWrites(m_Home));
-    EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+    EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
   }
 }
 
@@ -527,7 +534,7 @@ TEST_F(ManagerCommands, DeletingATaskTakesItsSubTasksAtEveryDepth)
   for (const char* uid : {"top", "mid", "leaf"})
     EXPECT_EQ(nullptr, m_Store.GetComponent(uid)) << uid;
   EXPECT_EQ((std::vector<std::string>{"other"}), Shown());
-  EXPECT_EQ((Uids{"e1", "e2", "e3", "other"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e1", "e2", "e3", "other"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, DeletingReportsTheReadOnlyItemsLeft)
@@ -557,7 +564,7 @@ TEST_F(ManagerCommands, DeletingReportsTheReadOnlyItemsLeft)
     EXPECT_NE(nullptr, m_Store.GetComponent(L"r1"));
   }
   EXPECT_EQ(nullptr, m_Store.GetComponent(L"e1"));
-  EXPECT_EQ((Uids{"e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e3"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, EditOpensAnEditorPerItemAndAsksAboveTen)
@@ -684,6 +691,7 @@ TEST_F(ManagerCommands, ResetCompletedTimeRemovesItAndWritesTheTask)
   EXPECT_EQ("STATUS:COMPLETED", testing_ical::Line(task, ICAL_STATUS_PROPERTY));
   EXPECT_NE("", testing_ical::Line(task, ICAL_LASTMODIFIED_PROPERTY));
 
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   std::ifstream in(Path(L"Home").ToStdString());
   std::stringstream text;
   text << in.rdbuf();

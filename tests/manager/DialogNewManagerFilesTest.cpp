@@ -493,6 +493,7 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   wxArrayString gone(1, L"d");
   ASSERT_TRUE(m_Store.DeleteComponents(gone));
   ASSERT_EQ(nullptr, m_Store.GetComponent(L"d"));
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   ASSERT_EQ(std::string::npos, Bytes(m_Folder + L"Home.ics").find("Dentist"));
 
   testing_seams::PrepareAnswer(wxID_YES);  // overwrite the settings file
