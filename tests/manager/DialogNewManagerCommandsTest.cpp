@@ -478,8 +478,8 @@ TEST_F(ManagerCommands, ACopyOrMoveWhoseTargetCannotWriteSaysSoAndLeavesTheItemW
     testing_seams::PrepareAnswer(wxID_OK);
     Send(row.type, row.command);
     ASSERT_EQ(shown + 2, testing_seams::ShownMessages().size());
-    EXPECT_EQ(L"Operation failed!", Last().headline);
-    EXPECT_EQ(row.told, Last().text);
+    EXPECT_EQ(wxString(L"Operation failed!"), Last().headline);
+    EXPECT_EQ(wxString(row.told), Last().text);
     EXPECT_TRUE(Calendars("e1").count("Home"));
     EXPECT_TRUE(m_Store.WaitForWrites(m_Home));
     EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
