@@ -541,13 +541,16 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   Flush();
   ASSERT_NE(nullptr, Store().GetComponent(L"a"));
 
-  // Changed in the model: written back at the flush.
+  // Changed in the model: written back at the flush, by the worker as in
+  // the program.
+  Store().SaveInBackground(true);
   CHandlerArray handlers;
   handlers.Add(handler);
   Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
                            Event("a", "After", "LAST-MODIFIED:20260201T080000Z\r\n").c_str())),
                        handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   Flush();
+  EXPECT_TRUE(Store().WaitForWrites(handler));
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
   auto reloaded = [this] {
     for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR))
