@@ -1,6 +1,6 @@
 // CMonitorThread: watches the file of one local iCalendar calendar and asks
-// for a reload of the calendar (Plumetra_ReloadComponents) when its size or
-// modification time changes. A joinable thread polling once a period; the
+// for a reload of the calendar (Plumetra_ReloadComponents) when its size,
+// modification time or inode changes. A joinable thread polling once a period; the
 // handler disables it around its own writes (on the thread that saves) and
 // stops it with QuitThread (GUI thread) before deleting it, once no save of
 // that calendar is under way. The thread is never killed: it looks at its

@@ -464,8 +464,8 @@ private:
           {
             // The rename keeps what the new file looks like now.
             own->written = CMonitorThread::FileState::Of(working);
-            // Written since it was read: the rename replaces that change,
-            // which the store may hold in part.
+            // Another program wrote it since it was read: the rename
+            // replaces what it wrote, and a reload shows what the file holds.
             own->othersChanged |= CMonitorThread::FileState::Of(path) != own->before;
           }
           return true;
