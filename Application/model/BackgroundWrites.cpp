@@ -52,6 +52,12 @@ bool CBackgroundWrites::Wait(CCalendarHandler* handler)
   return ok;
 }
 
+void CBackgroundWrites::Settle(CCalendarHandler* handler)
+{
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Changed.wait(lock, [&] { return !Pending(handler); });
+}
+
 void CBackgroundWrites::Run()
 {
   std::unique_lock<std::mutex> lock(m_Mutex);

@@ -41,6 +41,8 @@ public:
   // Blocks until nothing is queued or under way for `handler` (for any
   // calendar when null). False when a save to it failed since the last wait.
   bool Wait(CCalendarHandler* handler);
+  // Blocks as Wait does, but a failure stays to be told to the next Wait.
+  void Settle(CCalendarHandler* handler);
 
 private:
   struct Job

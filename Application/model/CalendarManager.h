@@ -114,6 +114,7 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
+  void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
   // Applies the pending changes and blocks until every save, the ones left
   // to the background included, is done: what the store took is in its
   // calendars when this returns. The owner calls it before the store or
