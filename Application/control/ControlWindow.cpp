@@ -342,9 +342,12 @@ void CControlWindow::OnUpdateStatus(wxCommandEvent& event)
 
 void CControlWindow::OnEventWritten(wxCommandEvent& event)
 {
-  // An editor may close itself and leave the array on the way.
-  for (size_t i = 0; i < m_Editors.GetCount(); ++i)
-    m_Editors[i]->SetEventWritten(event.GetExtraLong() != 0, event.GetString());
+  // An editor that closes on the report leaves the list on the way, and
+  // one that closed before it never hears it.
+  const CDialogComponentArray editors = m_Editors;
+  for (CDialogComponent* editor : editors)
+    if (m_Editors.Index(editor) != wxNOT_FOUND)
+      editor->SetEventWritten(event.GetExtraLong() != 0, event.GetString());
 }
 
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)

@@ -65,7 +65,10 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
     : m_Stores(context), m_WindowKey(windowKey)
 {
   if (COpenEditors* editors = OpenEditors(m_Stores.Context().windows))
+  {
     editors->AddEditor(this);
+    m_Registered = true;
+  }
 
   Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
   Bind(wxEVT_RIGHT_UP, &CDialogComponent::OnRightUp, this);
@@ -130,11 +133,25 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
 
 CDialogComponent::~CDialogComponent()
 {
-  if (COpenEditors* editors = OpenEditors(m_Stores.Context().windows))
-    editors->RemoveEditor(this);
+  Unregister();
   m_Timer.Stop();
   for (AlarmControl* alarm : m_Alarms) delete alarm;
   m_Alarms.Clear();
+}
+
+bool CDialogComponent::Destroy()
+{
+  Unregister();
+  return wxFrame::Destroy();
+}
+
+void CDialogComponent::Unregister()
+{
+  if (!m_Registered)
+    return;
+  m_Registered = false;
+  if (COpenEditors* editors = OpenEditors(m_Stores.Context().windows))
+    editors->RemoveEditor(this);
 }
 
 void CDialogComponent::CloseAllEditors()

@@ -116,6 +116,10 @@ class CDialogComponent : public wxFrame
   CDialogComponent(const ViewContext& context, const wxString& windowKey);
   // Unregisters the editor and frees the alarm rows and exception dates.
   ~CDialogComponent() override;
+  // Unregisters the editor at once: the toolkit deletes it only when idle,
+  // and the write reports that come until then are not for a closed editor.
+  bool Destroy() override;
+  void Unregister();
 
   // ---- Virtual steps, in the order the subclasses keep ----
   virtual void OnSave(wxCommandEvent& event);
@@ -328,6 +332,7 @@ class CDialogComponent : public wxFrame
   int m_StartWeekday = -1;  // 0 Sunday .. 6 Saturday
   CStringMap m_AllCategories;
   CStringSet m_PendingWrites;  // calendar ids whose write report is awaited
+  bool m_Registered = false;   // in the control window's list of open editors
   bool m_IsTodo = false;
   int m_Changes = 0;
   wxString m_TemplateName;

@@ -213,7 +213,9 @@ void CDialogComponent::SetEventWritten(bool success, const wxString& calendarId)
   const auto found = m_PendingWrites.find(calendarId);
   if (found == m_PendingWrites.end())
   {
-    CLog::WarningArgs(L"Calendar %s is not in the pending list.", calendarId);
+    // Every open editor hears every report; this one tells of another save
+    // (another editor's, an entry's, an import's).
+    CLog::DebugArgs(L"Calendar %s is not awaited by this editor.", calendarId);
     return;
   }
   m_PendingWrites.erase(found);

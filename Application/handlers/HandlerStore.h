@@ -25,6 +25,10 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   virtual bool WaitForWrites(CCalendarHandler* handler) = 0;
+  // Blocks as WaitForWrites does, for one calendar that is about to change
+  // what its saves use; a failure stays to be told to the next
+  // WaitForWrites.
+  virtual void SettleWrites(CCalendarHandler* handler) = 0;
   // Translated name -> stored name of every category the store knows; empty
   // when it knows none.
   virtual CStringMap GetAllCategories() = 0;

@@ -21,17 +21,23 @@ CMonitorThread::~CMonitorThread()
   m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: Destructor");
 }
 
-CMonitorThread::FileState CMonitorThread::ReadState() const
+CMonitorThread::FileState CMonitorThread::FileState::Of(const wxString& path)
 {
   FileState state;
   struct stat info;
-  if (stat(m_Settings->m_FileName.fn_str(), &info) != 0)
+  if (stat(path.fn_str(), &info) != 0)
     return state;
   state.valid = true;
   state.size = static_cast<uint64_t>(info.st_size);
   // Nanoseconds: two saves within one second must still differ.
   state.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  state.inode = static_cast<uint64_t>(info.st_ino);
   return state;
+}
+
+bool CMonitorThread::FileState::operator==(const FileState& other) const
+{
+  return valid == other.valid && size == other.size && modifiedNs == other.modifiedNs && inode == other.inode;
 }
 
 wxString CMonitorThread::FormatTime(int64_t modifiedNs)
@@ -49,26 +55,28 @@ wxThreadError CMonitorThread::Start()
   const FileState first = ReadState();
   {
     std::lock_guard<std::mutex> lock(m_StateMutex);
-    m_LastSize = first.valid ? first.size : 0;
-    m_LastTime = first.valid ? first.modifiedNs : 0;
+    m_Last = first;
   }
   const wxThreadError error = Run();
   m_Started = error == wxTHREAD_NO_ERROR;
   return error;
 }
 
-void CMonitorThread::Disable()
+CMonitorThread::FileState CMonitorThread::Disable()
 {
   std::lock_guard<std::mutex> lock(m_StateMutex);
   m_Enabled = false;
+  return m_Last;
 }
 
-void CMonitorThread::Enable()
+void CMonitorThread::Enable(const std::optional<FileState>& written)
 {
-  const FileState state = ReadState();
+  // Looked at under the lock, so that no look of the thread comes between
+  // this one and the record.
   std::lock_guard<std::mutex> lock(m_StateMutex);
   m_Enabled = true;
-  m_LastSize = state.valid ? state.size : 0;
+  if (written && written->valid && ReadState() == *written)
+    m_Last = *written;
 }
 
 void CMonitorThread::QuitThread()
@@ -91,15 +99,13 @@ void CMonitorThread::QuitThread()
 wxThread::ExitCode CMonitorThread::Entry()
 {
   const wxString& path = m_Settings->m_FileName;
-  uint64_t firstSize;
-  int64_t firstTime;
+  FileState first;
   {
     std::lock_guard<std::mutex> lock(m_StateMutex);
-    firstSize = m_LastSize;
-    firstTime = m_LastTime;
+    first = m_Last;
   }
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Monitoring file \"%s\" Modified: %s Size: %i", path,
-                     FormatTime(firstTime), static_cast<int>(firstSize & 0xffffffffu));
+                     FormatTime(first.modifiedNs), static_cast<int>(first.size & 0xffffffffu));
   bool cutShort = false;
   std::unique_lock<std::mutex> quitLock(m_QuitMutex);
   while (!m_Quit)
@@ -117,12 +123,9 @@ wxThread::ExitCode CMonitorThread::Entry()
         // A file that cannot be read (deleted, being replaced) is no change:
         // it is noticed when it is back with another size or time.
         now = ReadState();
-        changed = now.valid && (now.size != m_LastSize || now.modifiedNs != m_LastTime);
+        changed = now.valid && now != m_Last;
         if (changed)
-        {
-          m_LastSize = now.size;
-          m_LastTime = now.modifiedNs;
-        }
+          m_Last = now;
       }
     }
     if (changed)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,9 +345,6 @@ public:
         ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), target), true);
       return false;
     }
-    // Also marks the file changed for its monitor, which then reloads it.
-    utimensat(AT_FDCWD, target.fn_str(), nullptr, 0);
-    m_Handler.Log(CLog::LOG_DEBUG, L"File times set");
     m_Handler.Log(CLog::LOG_DEBUG, L"All is ok");
     return true;
   }
@@ -396,17 +394,37 @@ public:
                 true);
       return false;
     }
+    // Our own write is no change to reload; one by another program before
+    // it, while it runs or right after it still is. The handler changes its
+    // monitor only while none of its saves is under way.
     CMonitorThread* monitor = m_Handler.m_MonitorThread.get();
+    OwnWrite own;
     if (monitor)
-      monitor->Disable();
-    const bool ok = RewriteText(path, stored, edit);
+    {
+      const CMonitorThread::FileState seen = monitor->Disable();
+      own.before = CMonitorThread::FileState::Of(path);
+      own.othersChanged = own.before != seen;
+    }
+    const bool ok = RewriteText(path, stored, edit, monitor ? &own : nullptr);
+    if (ok && CiCalendarHandler::c_SaveStage)
+      CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_REPLACED);
     if (monitor)
-      monitor->Enable();
+      monitor->Enable(ok && !own.othersChanged ? std::optional<CMonitorThread::FileState>(own.written)
+                                               : std::nullopt);
     return ok;
   }
 
 private:
-  bool RewriteText(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit)
+  // The file as the monitor should take it around a write of ours.
+  struct OwnWrite
+  {
+    CMonitorThread::FileState before;   // when it was read
+    CMonitorThread::FileState written;  // as the write leaves it
+    bool othersChanged = false;         // by another program since the monitor's last look
+  };
+
+  bool RewriteText(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit,
+                   OwnWrite* own)
   {
     std::string text;
     if (Exists(path) && !ReadWhole(path, text))
@@ -440,6 +458,16 @@ private:
             return false;
           }
           m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
+          if (CiCalendarHandler::c_SaveStage)
+            CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_WRITTEN_BESIDE);
+          if (own)
+          {
+            // The rename keeps what the new file looks like now.
+            own->written = CMonitorThread::FileState::Of(working);
+            // Another program wrote it since it was read: the rename
+            // replaces what it wrote, and a reload shows what the file holds.
+            own->othersChanged |= CMonitorThread::FileState::Of(path) != own->before;
+          }
           return true;
         },
         noCopy);
@@ -607,6 +635,8 @@ private:
 
 }  // namespace
 
+std::function<void(CiCalendarHandler::eSaveStage)> CiCalendarHandler::c_SaveStage;
+
 CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
     : CCalendarHandler(config, calendarId, kindName)
 {
@@ -651,6 +681,9 @@ void CiCalendarHandler::SetEnabled(bool enabled)
 
 void CiCalendarHandler::StartMonitor()
 {
+  // A save under way would also be the new monitor's first change.
+  if (CHandlerStore* store = GetStore())
+    store->SettleWrites(this);
   auto settings = std::make_unique<iCalendarSettings>();
   settings->m_FileName = GetFullPath();
   settings->m_Monitor = m_Monitor;
@@ -668,6 +701,9 @@ void CiCalendarHandler::StopMonitor()
 {
   if (!m_MonitorThread)
     return;
+  // A save under way still uses it.
+  if (CHandlerStore* store = GetStore())
+    store->SettleWrites(this);
   m_MonitorThread->QuitThread();
   m_MonitorThread.reset();
 }

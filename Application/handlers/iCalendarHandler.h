@@ -5,6 +5,7 @@
 // and can watch the file with a CMonitorThread. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/string.h>
@@ -54,6 +55,8 @@ public:
   void ReadSettings();
   // Nothing for the wizard's "Dummy" calendar.
   void WriteSettings();
+  // Both first wait for this calendar's saves under way, which use the
+  // running monitor.
   void StartMonitor();
   // Stops and deletes a running monitor; nothing when none runs.
   void StopMonitor();
@@ -71,6 +74,16 @@ public:
   CHandlerSettingRows m_Settings{2};
   wxString m_FileName;  // "Filename" as stored; relative to the configuration directory
   bool m_Monitor = false;
+  // Changed only while no save of this calendar is under way.
   std::unique_ptr<CMonitorThread> m_MonitorThread;
   bool m_Initialized = false;
+
+  // How far a save of the file has come, for tests that hold one there.
+  enum eSaveStage
+  {
+    SAVE_WRITTEN_BESIDE,  // the new file is complete beside the calendar's
+    SAVE_REPLACED         // and has replaced it; the monitor looks again next
+  };
+  // Called on the thread that saves; empty in the program.
+  static std::function<void(eSaveStage)> c_SaveStage;
 };

@@ -127,6 +127,12 @@ void CBackgroundWrites::WhenDone(CCalendarHandler* handler, std::function<void(b
   done(saved);
 }
 
+void CBackgroundWrites::Settle(CCalendarHandler* handler)
+{
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Changed.wait(lock, [&] { return !Pending(handler); });
+}
+
 void CBackgroundWrites::Run()
 {
   std::unique_lock<std::mutex> lock(m_Mutex);

@@ -64,6 +64,8 @@ public:
   // Hands over the kept saves of `handler` (every calendar when null), in
   // the order they were asked for; they are no longer tried.
   std::vector<Unsaved> TakeUnsaved(CCalendarHandler* handler);
+  // Blocks as Wait does, but a failure stays to be told to the next Wait.
+  void Settle(CCalendarHandler* handler);
 
 private:
   struct Job

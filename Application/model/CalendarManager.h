@@ -125,6 +125,7 @@ public:
   // the order they were asked for; `done` is dropped unrun when the store
   // goes first.
   void AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done);
+  void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
   // Applies the pending changes and blocks until every save, the ones left
   // to the background included, is done, trying the ones that failed once
   // more: what the store took is in its calendars when this returns, or

@@ -1,6 +1,7 @@
 // The event editor over local calendar files: the time lists, start and end,
 // the calendars and fields it offers, saving into the files and the wait
 // for the calendars' write reports.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -19,12 +20,15 @@
 #include <wx/xrc/xmlres.h>
 
 #include "HandlerTestSupport.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/DialogPrint.h"
 #include "dialogs/EditorTestSupport.h"
+#include "dialogs/OpenEditors.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
@@ -438,6 +442,111 @@ TEST_F(EditorTest, AnEditorWhoseSaveFailsOnTheWorkerStaysOpenWithItsChanges)
     }
   }
 }
+
+// The open editors as the control window lists them: each write report
+// goes to every editor listed.
+class CEditorList : public wxFrame, public COpenEditors
+{
+ public:
+  CEditorList() : wxFrame(nullptr, wxID_ANY, L"Editors") {}
+  void AddEditor(CDialogComponent* editor) override { m_Editors.push_back(editor); }
+  void RemoveEditor(CDialogComponent* editor) override
+  {
+    m_Editors.erase(std::remove(m_Editors.begin(), m_Editors.end(), editor), m_Editors.end());
+  }
+  bool Lists(CDialogComponent* editor) const
+  {
+    return std::find(m_Editors.begin(), m_Editors.end(), editor) != m_Editors.end();
+  }
+  void Report(bool ok, const wxString& calendarId)
+  {
+    const std::vector<CDialogComponent*> editors = m_Editors;
+    for (CDialogComponent* editor : editors)
+      if (Lists(editor))
+        editor->SetEventWritten(ok, calendarId);
+  }
+
+  std::vector<CDialogComponent*> m_Editors;
+};
+
+class CListingHost : public testing_seams::CQuietWindowHost
+{
+ public:
+  CListingHost(const ViewContext& views, wxWindow* commands)
+      : CQuietWindowHost(views.store, views.alarms, views.tasks), m_Commands(commands)
+  {
+  }
+  wxWindow* GetCommandWindow() override { return m_Commands; }
+
+ private:
+  wxWindow* m_Commands;
+};
+
+struct ReportCase
+{
+  const char* name;
+  bool keepOpen;      // "KeepEditorOpenDuringUpdate"
+  bool secondEditor;  // another editor is open and saves nothing
+};
+
+void PrintTo(const ReportCase& row, std::ostream* out) { *out << row.name; }
+
+class EditorReports : public EditorTest, public testing::WithParamInterface<ReportCase>
+{
+};
+
+// Regression: the log warned "Calendar ... is not in the pending list" at
+// every save, because an editor closed by OK stayed listed until the
+// toolkit deleted it, and heard the report of its own save, which it did
+// not wait for. A report nobody waits for is no fault.
+TEST_P(EditorReports, ASaveInTheBackgroundIsReportedWithoutAWarning)
+{
+  const ReportCase& row = GetParam();
+  m_Store.SaveInBackground(true);
+  Config().m_KeepEditorOpenDuringUpdate.m_Value = row.keepOpen;
+  CEditorList* list = new CEditorList;
+  const ViewContext views = testing_seams::Views();
+  CListingHost host(views, list);
+  const ViewContext listed{views.store, views.alarms, views.tasks, views.categories, views.settings, host};
+  const wxDateTime day = At(5, wxDateTime::May, 0, 0);
+  wxWeakRef<CDialogEvent> other;
+  if (row.secondEditor)
+  {
+    other = new CDialogEvent(listed, nullptr, &day, true, wxString());
+    other->Show();
+  }
+  wxWeakRef<CDialogEvent> editor = new CDialogEvent(listed, nullptr, &day, true, wxString());
+  editor->Show();
+  ASSERT_TRUE(list->Lists(editor));
+  editor->m_textCtrlSummary->SetValue(L"Review");
+  const size_t logged = testing_seams::LogLines().size();
+  Click(editor, 5100);
+  EXPECT_EQ(row.keepOpen, editor && list->Lists(editor)) << "a closed editor hears no report";
+
+  // The worker's report, delivered as the control window delivers it.
+  EXPECT_TRUE(m_Store.WaitForWrites(m_Store.FindHandler(L"home")));
+  const std::vector<PostedRequest> reports = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
+  ASSERT_EQ(1u, reports.size());
+  list->Report(reports[0].extra != 0, reports[0].text);
+  EXPECT_FALSE(editor && list->Lists(editor));
+  const wxArrayString& lines = testing_seams::LogLines();
+  for (size_t i = logged; i < lines.size(); ++i)
+    EXPECT_FALSE(lines[i].Contains(L"WARNING")) << lines[i];
+  ASSERT_EQ(1u, Saved(ICAL_VEVENT_COMPONENT).size());
+  EXPECT_EQ("SUMMARY:Review", Line(Saved(ICAL_VEVENT_COMPONENT)[0].get(), ICAL_SUMMARY_PROPERTY));
+
+  if (other)
+    other->Destroy();
+  Pump(200, [&] { return !editor && !other; });
+  EXPECT_FALSE(editor);
+  list->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, EditorReports,
+    testing::Values(ReportCase{"ClosedAtOnce", false, false}, ReportCase{"KeptOpenUntilWritten", true, false},
+                    ReportCase{"BesideAnotherEditor", false, true}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 // "Save to file" writes the item alone into a new file and nowhere else;
 // the editor keeps the UID it gave the item, so OK stores that same item.

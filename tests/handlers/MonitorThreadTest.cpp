@@ -1,16 +1,21 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "common/ChildProcess.h"
 #include "common/TestSeams.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/iCalendarHandler.h"
+#include "util/IcalHandles.h"
 #include "util/Log.h"
 
 namespace
@@ -143,20 +148,44 @@ TEST_F(MonitorThreadTest, AChangeMadeAsSoonAsStartReturnsIsNoticed)
   }
 }
 
-TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndEnableRecordsOnlyTheSize)
+// The handler tells Enable what its own write left, unless the write failed
+// or another program changed the file around it; only our own write, told,
+// asks for no reload.
+TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndOnlyTheTellingOwnWriteIsSeen)
 {
-  std::unique_ptr<CMonitorThread> thread = Start();
-  // No wait: a look that had begun before Disable must not see the write.
-  thread->Disable();
-  WriteText(Path(), "written by the handler");
-  Touch(10);
-  EXPECT_EQ(0u, Reloads(0));
-  // The handler's own write: the size is taken, the time is not, so the
-  // calendar is reloaded from what was just written.
-  thread->Enable();
-  EXPECT_EQ(1u, Reloads(1));
-  EXPECT_EQ(0u, Reloads(0));
-  thread->QuitThread();
+  struct Row
+  {
+    const char* name;
+    bool written;  // the handler's write, told to Enable
+    bool laterChange;  // another change before Enable
+    size_t reloads;
+  };
+  const Row rows[] = {
+      {"our own write", true, false, 0},
+      {"changed again after our write", true, true, 1},
+      {"changed, nothing told", false, true, 1},
+      {"nothing changed, nothing told", false, false, 0},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Replace("first");
+    std::unique_ptr<CMonitorThread> thread = Start();
+    // No wait: a look that had begun before Disable must not see the write.
+    EXPECT_TRUE(CMonitorThread::FileState::Of(Path()) == thread->Disable());
+    std::optional<CMonitorThread::FileState> written;
+    if (row.written)
+    {
+      Replace("written by the handler");
+      written = CMonitorThread::FileState::Of(Path());
+    }
+    if (row.laterChange)
+      Replace("written by another program");
+    EXPECT_EQ(0u, Reloads(0));
+    thread->Enable(written);
+    EXPECT_EQ(row.reloads, Reloads(row.reloads));
+    thread->QuitThread();
+  }
 }
 
 // Regression: a stop waited out the poll, or ended in killing the thread.
@@ -179,12 +208,12 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
   m_Handler->Initialize(nullptr);
   ASSERT_NE(nullptr, m_Handler->m_MonitorThread);
 
-  // An outside edit reloads the calendar, and so does the handler's own write.
+  // An outside edit reloads the calendar; the handler's own write does not.
   Replace(IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"}));
   EXPECT_EQ(1u, Reloads(1));
   CIcalComponentArray none;
   ASSERT_TRUE(m_Handler->Write(none));
-  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(0u, Reloads(0));
 
   m_Handler->SetEnabled(false);
   EXPECT_EQ(nullptr, m_Handler->m_MonitorThread);
@@ -193,4 +222,61 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
   EXPECT_EQ(0, status[0].number);
   m_Handler->SetEnabled(true);
   EXPECT_NE(nullptr, m_Handler->m_MonitorThread);
+}
+
+// Regression: with "Monitor changes" on, every save of ours reloaded the
+// whole calendar. Another program's change still reloads it, whenever it
+// comes around our write.
+TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
+{
+  struct Row
+  {
+    const char* name;
+    int changedAt;  // -1: just before our write; else the save stage it comes at; -2: none
+    size_t reloads;
+  };
+  const Row rows[] = {
+      {"our write alone", -2, 0},
+      {"another program just before", -1, 1},
+      {"another program while we write", CiCalendarHandler::SAVE_WRITTEN_BESIDE, 1},
+      {"another program right after", CiCalendarHandler::SAVE_REPLACED, 1},
+  };
+  const std::string empty = IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"});
+  const std::string theirs = IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VTODO", "UID:theirs",
+                                       "SUMMARY:Written elsewhere", "END:VTODO", "END:VCALENDAR"});
+  // Another process, writing beside the file and renaming over it as
+  // editors do; done when this returns.
+  auto otherProgram = [&] {
+    const std::string path(Path().fn_str());
+    const pid_t pid = testing_child::Spawn(
+        {"sh", "-c", "printf '%s' \"$1\" > \"$2.new\" && mv \"$2.new\" \"$2\"", "sh", theirs, path}, "");
+    ASSERT_NE(0, pid);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_EQ(0, status);
+  };
+  m_Handler->m_Monitor = true;
+  m_Handler->Initialize(nullptr);
+  ASSERT_NE(nullptr, m_Handler->m_MonitorThread);
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Replace(empty);
+    Reloads(1);
+    CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
+      if (stage == row.changedAt)
+        otherProgram();
+    };
+    if (row.changedAt == -1)
+      otherProgram();
+    IcalComponentPtr ours(icalcomponent_new_from_string(
+        IcsLines({"BEGIN:VEVENT", "UID:ours", "DTSTAMP:20260101T080000Z", "DTSTART:20260217T090000Z",
+                  "SUMMARY:Written here", "END:VEVENT"})
+            .c_str()));
+    CIcalComponentArray items;
+    items.Add(ours.get());
+    EXPECT_TRUE(m_Handler->Write(items));
+    CiCalendarHandler::c_SaveStage = nullptr;
+    EXPECT_EQ(row.reloads, Reloads(row.reloads));
+  }
 }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <cstdlib>
 
@@ -539,13 +541,16 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   Flush();
   ASSERT_NE(nullptr, Store().GetComponent(L"a"));
 
-  // Changed in the model: written back at the flush.
+  // Changed in the model: written back at the flush, by the worker as in
+  // the program.
+  Store().SaveInBackground(true);
   CHandlerArray handlers;
   handlers.Add(handler);
   Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
                            Event("a", "After", "LAST-MODIFIED:20260201T080000Z\r\n").c_str())),
                        handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   Flush();
+  EXPECT_TRUE(Store().WaitForWrites(handler));
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
   auto reloaded = [this] {
     for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR))
@@ -555,9 +560,9 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
     }
     return false;
   };
-  // The write back is reloaded too (its time is not taken as seen); that
-  // request must not stand in for the one below.
-  EXPECT_TRUE(WaitUntil(reloaded));
+  // The write back is our own: no reload.
+  std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 8));
+  EXPECT_FALSE(reloaded());
 
   // Changed by another program: the calendar asks to be reloaded.
   m_Host.Clear();
@@ -862,4 +867,74 @@ TEST_F(iCalendarHandlerTest, BackgroundSavesKeepTheirOrderReportFailuresAndFinis
   save(adopted, Event("d", "D"));
   Store().DeleteHandler(L"Other");
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"d=D"}}), Layout(m_Folder.File(L"other.ics")));
+}
+
+// Regression: switching a calendar off (its menu, a script's
+// EnableCalendar) deleted its monitor while the worker's save still used
+// it. Whatever the switch does to the monitor waits for the save.
+TEST_F(iCalendarHandlerTest, SwitchingACalendarOffOrOnWaitsForItsSaveUnderWay)
+{
+  const int savedInterval = CMonitorThread::c_PollIntervalMs;
+  CMonitorThread::c_PollIntervalMs = 20;
+  Store().SaveInBackground(true);
+  m_Handler->m_Monitor = true;
+  m_Handler->Initialize(nullptr);
+  ASSERT_NE(nullptr, m_Handler->m_MonitorThread);
+  struct Row
+  {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Row rows[] = {
+      {"off", [this] { m_Handler->SetEnabled(false); }},
+      {"on", [this] { m_Handler->SetEnabled(true); }},
+  };
+  int saved = 0;
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    // The save is held with its file complete beside the calendar's until
+    // the switch is over, or for a while, where the switch waits for it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, switched = false;
+    // Whatever fails below, the save is done before what it reaches goes.
+    struct Done
+    {
+      std::function<void()> then;
+      ~Done() { then(); }
+    } done{[this] {
+      Store().WaitForWrites(m_Handler.get());
+      CiCalendarHandler::c_SaveStage = nullptr;
+    }};
+    CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
+      if (stage != CiCalendarHandler::SAVE_WRITTEN_BESIDE)
+        return;
+      std::unique_lock<std::mutex> lock(mutex);
+      held = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return switched; });
+    };
+    const std::string uid = "s" + std::to_string(++saved);
+    Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(Event(uid, "Saved").c_str())),
+                         m_Handler.get(), CCalendarManager::MODE_SAVE);
+    Flush();
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    row.change();
+    const std::vector<std::vector<std::string>> onDisk = Layout(Path());
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      switched = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(Store().WaitForWrites(m_Handler.get()));
+    ASSERT_EQ(1u, onDisk.size());
+    EXPECT_EQ(uid + "=Saved", onDisk[0].back());
+  }
+  EXPECT_NE(nullptr, m_Handler->m_MonitorThread);
+  m_Handler.reset();
+  CMonitorThread::c_PollIntervalMs = savedInterval;
 }
