@@ -56,6 +56,11 @@ std::unique_ptr<CCalendarRead> CCalendarHandler::BeginRead()
   return nullptr;
 }
 
+std::unique_ptr<CCalendarRead> CCalendarHandler::BeginImport(const wxString&, const ImportFiling&)
+{
+  return nullptr;
+}
+
 bool CCalendarHandler::Write(CIcalComponentArray&)
 {
   return false;

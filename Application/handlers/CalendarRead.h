@@ -8,8 +8,21 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+
+#include "util/IcalHandles.h"
 
 class CCalendarHandler;
+
+// Where an import's items go (CCalendarHandler::BeginImport), on the GUI
+// thread while Deliver runs: `file` takes each event and task, with a UID
+// and without alarms that run a program; `failed` hears once that the file
+// could not be read, and then nothing comes.
+struct ImportFiling
+{
+  std::function<void(IcalComponentPtr item)> file;
+  std::function<void()> failed;
+};
 
 class CCalendarRead
 {

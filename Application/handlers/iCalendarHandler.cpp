@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cctype>
 #include <cstdlib>
@@ -72,11 +73,6 @@ std::vector<icalcomponent*> TopLevel(icalset* set)
   return components;
 }
 
-bool IsCalendar(icalcomponent* component)
-{
-  return icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT;
-}
-
 // Whether libical can write the component out again. Its parser keeps a
 // component with an empty name ("BEGIN:"), and one with an X- name without
 // the name; neither has a text then: icalfileset_commit would take the
@@ -138,15 +134,26 @@ struct Shape
   bool operator==(const Shape& other) const { return topLevel == other.topLevel && children == other.children; }
 };
 
-Shape ShapeOf(icalset* set)
+Shape ShapeOf(const std::vector<icalcomponent*>& topLevel)
 {
   Shape shape;
-  for (icalcomponent* top : TopLevel(set))
+  for (icalcomponent* top : topLevel)
   {
     ++shape.topLevel;
     shape.children += ical_walk::Children(top, ICAL_ANY_COMPONENT).size();
   }
   return shape;
+}
+
+// The parser puts several top-level components under a root of its own,
+// and hands a single one back as it is.
+Shape ShapeOf(icalcomponent* parsed)
+{
+  if (!parsed)
+    return Shape();
+  if (icalcomponent_isa(parsed) != ICAL_XROOT_COMPONENT)
+    return ShapeOf(std::vector<icalcomponent*>{parsed});
+  return ShapeOf(ical_walk::Children(parsed, ICAL_ANY_COMPONENT));
 }
 
 bool Exists(const wxString& path)
@@ -240,21 +247,35 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzi
 }
 
 // The whole file in one read: libical's file set reads a byte per system call.
+// Only a regular file: a folder opens for reading too, and its size read
+// through a stream is the largest offset there is.
 bool ReadWhole(const wxString& path, std::string& text)
 {
-  std::ifstream in(path.fn_str(), std::ios::binary);
-  if (!in)
+  const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0)
-    return false;
-  text.resize(static_cast<size_t>(size));
-  if (size > 0)
-    in.read(&text[0], size);
-  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return !in.bad();
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok)
+  {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < text.size())
+    {
+      const ssize_t got = read(fd, &text[done], text.size() - done);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0)
+        ok = false;
+      if (got <= 0)
+        break;
+      done += static_cast<size_t>(got);
+    }
+    // A file cut short meanwhile is read as far as it goes.
+    text.resize(done);
+  }
+  close(fd);
+  return ok;
 }
 
 // The bytes into `path`, checked on the disk: a short write (a full disk)
@@ -361,12 +382,16 @@ public:
     if (const int dropped = DropNameless(set.get()))
       m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".", dropped,
                         target);
-    const Shape written = ShapeOf(set.get());
+    const Shape written = ShapeOf(TopLevel(set.get()));
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
     icalfileset_mark(set.get());
     const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
     set.reset();
-    IcalSetPtr back = committed ? OpenSet(temp, O_RDONLY) : nullptr;
+    // Read back in one go: libical's file set reads a byte per system call.
+    std::string text;
+    IcalComponentPtr back;
+    if (committed && ReadWhole(temp, text))
+      back.reset(icalparser_parse_string(text.c_str()));
     if (!back || !(ShapeOf(back.get()) == written))
     {
       ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
@@ -451,13 +476,16 @@ private:
 
 // The local file's read: the text is read and parsed wherever Parse runs,
 // and its items wait, out of the parsed tree, for the GUI thread to hand
-// them to the store.
+// them to the store. An import reads its file the same way and hands the
+// items to its filing instead.
 class CLocalFileRead : public CCalendarRead
 {
 public:
-  CLocalFileRead(CiCalendarHandler& handler, const wxString& path)
+  CLocalFileRead(CiCalendarHandler& handler, const wxString& path, const ImportFiling* import = nullptr)
       : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str())
   {
+    if (import)
+      m_Import = *import;
   }
 
   void Parse() override
@@ -475,8 +503,10 @@ public:
       m_Outcome = UNREADABLE;
       return;
     }
-    // Told when the calendar is read, not when a change is lost.
-    m_Verdict = calendar_file_text::Check(text);
+    // Told when the calendar is read, not when a change is lost; an
+    // imported file is never changed.
+    if (!IsImport())
+      m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
@@ -498,6 +528,13 @@ public:
   {
     if (m_Outcome == DELIVERED)
       return true;
+    if (IsImport() && (m_Outcome == MISSING || m_Outcome == UNREADABLE))
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", m_Path);
+      if (m_Import.failed)
+        m_Import.failed();
+      return Finish(false);
+    }
     if (m_Outcome == MISSING)
     {
       m_Handler.LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", m_Path);
@@ -515,7 +552,8 @@ public:
     CHandlerStore* store = m_Handler.GetStore();
     if (m_Next == 0)
     {
-      file_refusal::Tell(m_Handler, m_Verdict, m_Path);
+      if (!IsImport())
+        file_refusal::Tell(m_Handler, m_Verdict, m_Path);
       if (m_Pieces > 1)
         m_Handler.LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", m_Path, static_cast<int>(m_Pieces));
       for (IcalComponentPtr& zone : m_Zones)
@@ -554,10 +592,27 @@ public:
   bool Succeeded() const override { return m_Succeeded; }
 
 private:
+  bool IsImport() const { return m_Import.file != nullptr; }
+
   void Add(icalcomponent* item)
   {
     ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
-    Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+    if (!IsImport())
+    {
+      Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+      return;
+    }
+    const char* uid = icalcomponent_get_uid(item);
+    if (!uid || !*uid)
+    {
+      m_Handler.Log(CLog::LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
+      wxString guid;
+      Plumetra_CreateGUID(guid);
+      icalcomponent_set_uid(item, guid.utf8_str());
+    }
+    // A sender's alarm may name a program; only this program's editor may.
+    CAlarmProgram::StripForeign(item);
+    m_Import.file(IcalComponentPtr(item));
   }
 
   // The items' property lists, which the store walks as each one is added,
@@ -592,6 +647,7 @@ private:
   };
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
+  ImportFiling m_Import;  // no `file`: the calendar's own read
   eOutcome m_Outcome = NOT_PARSED;
   calendar_file_text::Verdict m_Verdict;
   size_t m_Pieces = 0;
@@ -739,41 +795,17 @@ bool CiCalendarHandler::Remove(CIcalComponentArray& components)
 
 bool CiCalendarHandler::Import(CIcalComponentArray& components, const wxString& path)
 {
-  IcalSetPtr set = OpenSet(path, O_RDONLY);
-  if (!set)
-  {
-    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
-    return false;
-  }
-  for (icalcomponent* calendar : TopLevel(set.get()))
-  {
-    if (!IsCalendar(calendar))
-      continue;
-    for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
-    {
-      const icalcomponent_kind kind = icalcomponent_isa(child);
-      if (kind == ICAL_VTIMEZONE_COMPONENT)
-      {
-        Plumetra_AddTimeZone(icalcomponent_new_clone(child));
-        continue;
-      }
-      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
-        continue;
-      const char* uid = icalcomponent_get_uid(child);
-      if (!uid || !*uid)
-      {
-        Log(CLog::LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
-        wxString guid;
-        Plumetra_CreateGUID(guid);
-        icalcomponent_set_uid(child, guid.utf8_str());
-      }
-      icalcomponent* item = icalcomponent_new_clone(child);
-      // A sender's alarm may name a program; only this program's editor may.
-      CAlarmProgram::StripForeign(item);
-      components.Add(item);
-    }
-  }
-  return true;
+  bool read = true;
+  ImportFiling filing{[&](IcalComponentPtr item) { components.Add(item.release()); }, [&] { read = false; }};
+  std::unique_ptr<CCalendarRead> halves = BeginImport(path, filing);
+  halves->Parse();
+  halves->Deliver(SIZE_MAX);
+  return read;
+}
+
+std::unique_ptr<CCalendarRead> CiCalendarHandler::BeginImport(const wxString& path, const ImportFiling& filing)
+{
+  return std::make_unique<CLocalFileRead>(*this, path, &filing);
 }
 
 bool CiCalendarHandler::CanImport(const wxString& path)

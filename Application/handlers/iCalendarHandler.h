@@ -32,6 +32,7 @@ public:
   void SetEnabled(bool enabled) override;
   bool Read() override;
   std::unique_ptr<CCalendarRead> BeginRead() override;
+  std::unique_ptr<CCalendarRead> BeginImport(const wxString& path, const ImportFiling& filing) override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
   bool SavesInBackground() const override { return true; }

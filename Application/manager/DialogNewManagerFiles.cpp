@@ -114,8 +114,7 @@ void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
   if (path.empty())
     return;
   // The store's change notice redraws the desktop windows.
-  if (CDropTarget::Import(handler, path, &m_Context.program.store, m_Context.program.settings.m_Calendars, this,
-                          false))
+  if (CDropTarget::Import(handler, path, m_Context.program, this, false))
     RefreshList(false);
   else
     CDialogMessage::Error(this, L"Plumetra", _("Import failed!"));

@@ -41,6 +41,8 @@ public:
   // Blocks until nothing is queued or under way for `handler` (for any
   // calendar when null). False when a save to it failed since the last wait.
   bool Wait(CCalendarHandler* handler);
+  // Whether a save to `handler` is queued or under way; never blocks for it.
+  bool IsSaving(CCalendarHandler* handler);
 
 private:
   struct Job

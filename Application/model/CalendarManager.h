@@ -114,6 +114,9 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
+  // Whether a save to `handler` left to the background is still queued or
+  // under way: WaitForWrites would block.
+  bool IsSaving(CCalendarHandler* handler) { return m_Writes.IsSaving(handler); }
   // Applies the pending changes and blocks until every save, the ones left
   // to the background included, is done: what the store took is in its
   // calendars when this returns. The owner calls it before the store or
