@@ -61,6 +61,11 @@ std::unique_ptr<CCalendarRead> CCalendarHandler::BeginImport(const wxString&, co
   return nullptr;
 }
 
+std::unique_ptr<CCalendarExport> CCalendarHandler::BeginExport(const wxString&)
+{
+  return nullptr;
+}
+
 bool CCalendarHandler::Write(CIcalComponentArray&)
 {
   return false;

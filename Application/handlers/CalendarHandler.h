@@ -20,6 +20,7 @@
 
 class wxConfigBase;
 class CHandlerStore;
+class CCalendarExport;
 class CCalendarRead;
 struct ImportFiling;
 
@@ -169,6 +170,9 @@ public:
   virtual std::unique_ptr<CCalendarRead> BeginImport(const wxString& path, const ImportFiling& filing);
   virtual bool CanImport(const wxString& path);
   virtual bool Export(const CIcalComponentArray& components, const wxString& path);
+  // The same export in two halves (CCalendarExport), independent of this
+  // handler once made; null for a kind that exports only through Export.
+  virtual std::unique_ptr<CCalendarExport> BeginExport(const wxString& path);
   // File-dialog wildcards.
   virtual wxString GetImportString();
   virtual wxString GetExportString();

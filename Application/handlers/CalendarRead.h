@@ -24,6 +24,21 @@ struct ImportFiling
   std::function<void()> failed;
 };
 
+// One export cut in two halves, so that the file is written off the GUI
+// thread (CCalendarHandler::BeginExport): Add copies each item on the GUI
+// thread; Write then runs once, on any one thread, and touches nothing but
+// its copies, the file system and the log (a failure is shown through the
+// queued message).
+class CCalendarExport
+{
+public:
+  virtual ~CCalendarExport() = default;
+  // A copy of `item` goes into the file; the item stays the caller's.
+  virtual void Add(icalcomponent* item) = 0;
+  // What Export would have returned.
+  virtual bool Write() = 0;
+};
+
 class CCalendarRead
 {
 public:

@@ -661,6 +661,63 @@ private:
   bool m_Succeeded = false;
 };
 
+// An export file: the calendar with the items' copies and the zones they
+// name, made on the GUI thread, and written wherever Write runs by a
+// handler of its own, which logs as the one it was made from.
+class CFileExport : public CCalendarExport
+{
+public:
+  CFileExport(CiCalendarHandler& handler, const wxString& path)
+      : m_Writer(std::make_unique<CiCalendarHandler>(nullptr, handler.m_CalendarId, handler.m_KindName)),
+        m_Calendar(NewCalendar())
+  {
+    wxFileName name(path);
+    if (!name.HasExt())
+      name.SetExt(L"ics");
+    m_Target = FollowLink(name.GetFullPath());
+    handler.UpdateXCalName(m_Calendar.get());
+  }
+
+  void Add(icalcomponent* item) override
+  {
+    icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+    const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+    if (zone && m_Zones.insert(zoneId).second)
+      AddZone(m_Calendar.get(), zone, zoneId);
+    icalcomponent_add_component(m_Calendar.get(), ExportCopy(item));
+  }
+
+  bool Write() override
+  {
+    CFileWriter writer(*m_Writer);
+    if (Exists(m_Target) && !IsWritable(m_Target))
+    {
+      writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
+      return false;
+    }
+    // The old file stays until the new one is complete.
+    return writer.Replace(
+        m_Target,
+        [&](const wxString& temp) {
+          IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
+          if (!set)
+          {
+            writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
+            return false;
+          }
+          icalfileset_add_component(set.get(), m_Calendar.release());
+          return writer.Save(std::move(set), temp, m_Target);
+        },
+        wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target));
+  }
+
+private:
+  std::unique_ptr<CiCalendarHandler> m_Writer;
+  IcalComponentPtr m_Calendar;
+  std::set<std::string> m_Zones;
+  wxString m_Target;
+};
+
 }  // namespace
 
 CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
@@ -816,43 +873,18 @@ bool CiCalendarHandler::CanImport(const wxString& path)
 
 bool CiCalendarHandler::Export(const CIcalComponentArray& components, const wxString& path)
 {
-  wxFileName name(path);
-  if (!name.HasExt())
-    name.SetExt(L"ics");
-  const wxString target = FollowLink(name.GetFullPath());
-  CFileWriter writer(*this);
-  if (Exists(target) && !IsWritable(target))
+  std::unique_ptr<CCalendarExport> out = BeginExport(path);
+  for (icalcomponent* item : components)
   {
-    writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
-    return false;
+    if (item)
+      out->Add(item);
   }
-  // The old file stays until the new one is complete.
-  return writer.Replace(
-      target,
-      [&](const wxString& temp) {
-        IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
-        if (!set)
-        {
-          writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
-          return false;
-        }
-        icalcomponent* calendar = NewCalendar();
-        UpdateXCalName(calendar);
-        icalfileset_add_component(set.get(), calendar);
-        std::set<std::string> zones;
-        for (icalcomponent* item : components)
-        {
-          if (!item)
-            continue;
-          icaltimezone* zone = Plumetra_CheckForTimeZone(item);
-          const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
-          if (zone && zones.insert(zoneId).second)
-            AddZone(calendar, zone, zoneId);
-          icalcomponent_add_component(calendar, ExportCopy(item));
-        }
-        return writer.Save(std::move(set), temp, target);
-      },
-      wxString::Format(_("Unable to open file \"%s\" for writing."), target));
+  return out->Write();
+}
+
+std::unique_ptr<CCalendarExport> CiCalendarHandler::BeginExport(const wxString& path)
+{
+  return std::make_unique<CFileExport>(*this, path);
 }
 
 wxString CiCalendarHandler::GetImportString()

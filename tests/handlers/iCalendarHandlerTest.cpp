@@ -540,6 +540,26 @@ TEST_F(iCalendarHandlerTest, ExportWritesCleanItemsAndReplacesTheTargetOnlyWhenC
   ASSERT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
 }
 
+// The manager copies the items on the GUI thread and writes the file on
+// another, by which time the store may have let the items go.
+TEST_F(iCalendarHandlerTest, AnExportWritesItsCopiesOnAnotherThreadAfterTheItemsAreGone)
+{
+  std::unique_ptr<CCalendarExport> out;
+  {
+    Items items{Event("first", "One"), Event("second", "Two")};
+    CiCalendarHandler exporter(nullptr, L"Home", c_Kind);
+    out = exporter.BeginExport(m_Folder.File(L"later"));
+    ASSERT_NE(nullptr, out);
+    for (icalcomponent* item : items.Get()) out->Add(item);
+  }
+  bool written = false;
+  std::thread writer([&] { written = out->Write(); });
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"first=One", "second=Two"}}), Layout(m_Folder.File(L"later.ics")));
+  EXPECT_NE(std::string::npos, ReadText(m_Folder.File(L"later.ics")).find("X-WR-CALNAME:Home"));
+}
+
 TEST_F(iCalendarHandlerTest, SettingsRoundTripThroughTheKindsGroup)
 {
   wxConfigBase* store = config_store::Store();
