@@ -228,7 +228,9 @@ done
 # starts (default 5): the longest the GUI thread stayed in one event handler
 # or one redraw from the request until the windows settled, and the time from
 # the request until the calendar file held every item; medians with their
-# spread (min-max). IMPORT=0 leaves it out.
+# spread (min-max). The program logs only stops of 50 ms or more: 0 is a run
+# without one. IMPORT=0 leaves it out; run with the size 0 alone
+# (tools/measure-program.sh 0) the other rows take a minute.
 measure_import() {
   local count=${IMPORT_ITEMS:-10000} runs=${IMPORT_RUNS:-5}
   home="$work/home-import"

@@ -344,14 +344,16 @@ void CPlumetra::RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(
     // The load's flushes left the alarms to its end.
     if (m_SkinData && m_SkinData->alarmWindow)
       m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
-    // Not here: `done` runs inside the load's own timer.
-    CallAfter([this, load] {
+    // On the next turn, not inside the load's own timer: the load ends
+    // first, and `done` may show a box whose event loop would run a
+    // refresh that ends every load.
+    CallAfter([this, load, done, allWritten = load->AllWritten()] {
       m_ReadLoads.erase(std::remove_if(m_ReadLoads.begin(), m_ReadLoads.end(),
                                        [load](const std::unique_ptr<CCalendarLoad>& one) { return one.get() == load; }),
                         m_ReadLoads.end());
+      if (done)
+        done(allWritten);
     });
-    if (done)
-      done(load->AllWritten());
   };
   auto load = std::make_unique<CCalendarLoad>(*m_CalendarManager, std::move(read), std::move(finished), LoadHeld());
   *running = load.get();
