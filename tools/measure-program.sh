@@ -224,22 +224,27 @@ for items in "${sizes[@]}"; do
 done
 
 # The import of IMPORT_ITEMS (default 10000) items of the benchmark calendar
-# into the empty default calendar through a quiet "-I" request, IMPORT_RUNS
-# starts (default 5): the longest the GUI thread stayed in one event handler
-# or one redraw from the request until the windows settled, and the time from
-# the request until the calendar file held every item; medians with their
-# spread (min-max). The program logs only stops of 50 ms or more: 0 is a run
-# without one. IMPORT=0 leaves it out; run with the size 0 alone
-# (tools/measure-program.sh 0) the other rows take a minute.
+# into the default calendar through a quiet "-I" request, IMPORT_RUNS starts
+# (default 5): the longest the GUI thread stayed in one event handler or one
+# redraw from the request until the windows settled, and the time from the
+# request until the calendar file held every item; medians with their spread
+# (min-max). The default calendar is empty, or holds IMPORT_INTO items of the
+# benchmark calendar (default 0) whose UIDs none of the imported ones share.
+# The program logs only stops of 50 ms or more: 0 is a run without one.
+# IMPORT=0 leaves it out; run with the size 0 alone (tools/measure-program.sh
+# 0) the other rows take a minute.
 measure_import() {
-  local count=${IMPORT_ITEMS:-10000} runs=${IMPORT_RUNS:-5}
+  local count=${IMPORT_ITEMS:-10000} runs=${IMPORT_RUNS:-5} into=${IMPORT_INTO:-0}
   home="$work/home-import"
   config="$home/.plumetra2"
   log="$config/plumetra2.log"
   local source="$work/import-$count.ics" blocks=() disks=()
   "$writer" "$source" "$count"
+  sed -i -E 's/^(UID|RELATED-TO[^:]*):(.*)@/\1:\2-imported@/' "$source"
+  local held="$work/import-into-$into.ics"
+  if [[ "$into" -gt 0 ]]; then "$writer" "$held" "$into"; fi
   local expected
-  expected=$(grep -c '^UID:' "$source")
+  expected=$(( $(grep -c '^UID:' "$source") + $( [[ "$into" -gt 0 ]] && grep -c '^UID:' "$held" || echo 0) ))
   for _ in $(seq 1 "$runs"); do
     rm -rf "$home"
     mkdir -p "$config"
@@ -247,6 +252,7 @@ measure_import() {
     pid=$!
     wait_for "Window $MONTH_WINDOW shown" 1 120
     quit
+    [[ "$into" -eq 0 ]] || cp "$held" "$config/Default.ics"
     rm -f "$log"
     sync
     HOME="$home" "$program" --debug >/dev/null 2>&1 &
@@ -274,7 +280,7 @@ measure_import() {
     [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-import-$count.log"
   done
   summary() { sort -n | awk '{ v[NR] = $1 } END { printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
-  printf 'import of %s items into an empty calendar, %s starts: longest block %s ms, on disk after %s s\n' \
-    "$count" "$runs" "$(printf '%s\n' "${blocks[@]}" | summary)" "$(printf '%s\n' "${disks[@]}" | summary)"
+  printf 'import of %s items into a calendar of %s, %s starts: longest block %s ms, on disk after %s s\n' \
+    "$count" "$into" "$runs" "$(printf '%s\n' "${blocks[@]}" | summary)" "$(printf '%s\n' "${disks[@]}" | summary)"
 }
 [[ "${IMPORT:-1}" == 0 ]] || measure_import
