@@ -222,3 +222,65 @@ for items in "${sizes[@]}"; do
     "$loaded" "$load" "$parse" "${before_loop:-?}" "$median" "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" \
     "$on_disk" "${alarms:--}"
 done
+
+# The import of IMPORT_ITEMS (default 10000) items of the benchmark calendar
+# into the default calendar through a quiet "-I" request, IMPORT_RUNS starts
+# (default 5): the longest the GUI thread stayed in one event handler or one
+# redraw from the request until the windows settled, and the time from the
+# request until the calendar file held every item; medians with their spread
+# (min-max). The default calendar is empty, or holds IMPORT_INTO items of the
+# benchmark calendar (default 0) whose UIDs none of the imported ones share.
+# The program logs only stops of 50 ms or more: 0 is a run without one.
+# IMPORT=0 leaves it out; run with the size 0 alone (tools/measure-program.sh
+# 0) the other rows take a minute.
+measure_import() {
+  local count=${IMPORT_ITEMS:-10000} runs=${IMPORT_RUNS:-5} into=${IMPORT_INTO:-0}
+  home="$work/home-import"
+  config="$home/.plumetra2"
+  log="$config/plumetra2.log"
+  local source="$work/import-$count.ics" blocks=() disks=()
+  "$writer" "$source" "$count"
+  sed -i -E 's/^(UID|RELATED-TO[^:]*):(.*)@/\1:\2-imported@/' "$source"
+  local held="$work/import-into-$into.ics"
+  if [[ "$into" -gt 0 ]]; then "$writer" "$held" "$into"; fi
+  local expected
+  expected=$(( $(grep -c '^UID:' "$source") + $( [[ "$into" -gt 0 ]] && grep -c '^UID:' "$held" || echo 0) ))
+  for _ in $(seq 1 "$runs"); do
+    rm -rf "$home"
+    mkdir -p "$config"
+    HOME="$home" "$program" --debug >/dev/null 2>&1 &
+    pid=$!
+    wait_for "Window $MONTH_WINDOW shown" 1 120
+    quit
+    [[ "$into" -eq 0 ]] || cp "$held" "$config/Default.ics"
+    rm -f "$log"
+    sync
+    HOME="$home" "$program" --debug >/dev/null 2>&1 &
+    pid=$!
+    wait_for "Every calendar is in" 1 600
+    local previous=-1
+    while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
+    local lines sent
+    lines=$(wc -l < "$log")
+    sent=$(date +%s%N)
+    HOME="$home" "$program" --quiet -I "$source" >/dev/null 2>&1
+    while [[ $(grep -c '^UID:' "$config/Default.ics" 2>/dev/null || true) -lt $expected ]]; do
+      (( $(date +%s%N) - sent < 120000000000 )) || break
+      sleep 0.01
+    done
+    disks+=("$(awk -v a="$sent" -v b="$(date +%s%N)" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
+    previous=-1
+    while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
+    local block
+    block=$(tail -n +"$((lines + 1))" "$log" |
+      sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
+      sort -n | tail -1)
+    blocks+=("${block:-0}")
+    quit
+    [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-import-$count.log"
+  done
+  summary() { sort -n | awk '{ v[NR] = $1 } END { printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+  printf 'import of %s items into a calendar of %s, %s starts: longest block %s ms, on disk after %s s\n' \
+    "$count" "$into" "$runs" "$(printf '%s\n' "${blocks[@]}" | summary)" "$(printf '%s\n' "${disks[@]}" | summary)"
+}
+[[ "${IMPORT:-1}" == 0 ]] || measure_import

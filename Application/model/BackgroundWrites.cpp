@@ -37,6 +37,12 @@ bool CBackgroundWrites::Pending(CCalendarHandler* handler) const
   return false;
 }
 
+bool CBackgroundWrites::IsSaving(CCalendarHandler* handler)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return Pending(handler);
+}
+
 bool CBackgroundWrites::Wait(CCalendarHandler* handler)
 {
   std::unique_lock<std::mutex> lock(m_Mutex);

@@ -43,6 +43,8 @@ public:
   bool Wait(CCalendarHandler* handler);
   // Blocks as Wait does, but a failure stays to be told to the next Wait.
   void Settle(CCalendarHandler* handler);
+  // Whether a save to `handler` is queued or under way; never blocks for it.
+  bool IsSaving(CCalendarHandler* handler);
 
 private:
   struct Job

@@ -115,6 +115,9 @@ public:
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
   void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
+  // Whether a save to `handler` left to the background is still queued or
+  // under way: WaitForWrites would block.
+  bool IsSaving(CCalendarHandler* handler) { return m_Writes.IsSaving(handler); }
   // Applies the pending changes and blocks until every save, the ones left
   // to the background included, is done: what the store took is in its
   // calendars when this returns. The owner calls it before the store or

@@ -17,7 +17,7 @@ void CCalendarRelay::OnCalendarsChanged()
 {
   // While the calendars load, each slice's flush would walk the whole store
   // for due alarms; the load's end looks once.
-  const bool loading = m_App.m_CalendarLoad && m_App.m_CalendarLoad->IsRunning();
+  const bool loading = m_App.IsLoadRunning();
   if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !loading)
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
@@ -32,7 +32,7 @@ void CCalendarRelay::OnCalendarsChanged()
   else
   {
     m_App.MarkStoreChanged();
-    if (m_App.m_CalendarLoad->IsRedrawDue())
+    if (m_App.IsLoadRedrawDue())
       m_App.RequestRedrawInSlices();
   }
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");

@@ -120,6 +120,15 @@ public:
   // a redraw of all in slices draws from the store as it was when it began.
   std::unique_ptr<CCalendarLoad> MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
                                                   std::function<void()> done);
+  // A read begun elsewhere (an import's) in a load of its own beside the
+  // calendars' (CWindowHost::RunRead).
+  void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done);
+  // Whether the calendars' load or a read handed to RunRead hands items to
+  // the store, and whether the windows are to show the flush under way.
+  bool IsLoadRunning() const;
+  bool IsLoadRedrawDue() const;
+  // What holds a load's slices back (CCalendarLoad's `held`).
+  std::function<bool()> LoadHeld();
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
@@ -329,6 +338,8 @@ public:
   std::unique_ptr<CCalendarRelay> m_CalendarRelay;  // the store's notices to the windows
   // The calendars' read of the last refresh; ends before the store does.
   std::unique_ptr<CCalendarLoad> m_CalendarLoad;
+  // The reads handed to RunRead that are still under way; end with it.
+  std::vector<std::unique_ptr<CCalendarLoad>> m_ReadLoads;
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
