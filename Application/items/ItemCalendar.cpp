@@ -133,6 +133,8 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   // than once per day as the walk reaches each.
   m_Gathered.clear();
   const std::vector<wxDateTime> days = GetShownDays();
+  m_ShownFirstDay = days.empty() ? INT_MAX : CCalendarManager::LocalDayNumber(days.front());
+  m_ShownLastDay = days.empty() ? INT_MIN : CCalendarManager::LocalDayNumber(days.back());
   ComponentFilter filter = GetDayFilter();
   if (m_Ahead && m_Ahead->read && Serves(*m_Ahead, days, filter))
   {
@@ -153,6 +155,11 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
   m_Gathered.clear();
   m_CreatedBoxes.clear();
+}
+
+bool CItemCalendar::ShowsChange(const CStoreChange& change) const
+{
+  return change.calendarTasks || change.TouchesDays(m_ShownFirstDay, m_ShownLastDay);
 }
 
 void CItemCalendar::AddTooltips()

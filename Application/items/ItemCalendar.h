@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <climits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -100,6 +101,8 @@ class CItemCalendar : public CItem
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title, bool always);
   void SetLayer(DrawLayer* layer) override;
   bool RedrawOnMonthChange() override;
+  // A change to the days the last layout showed, or to tasks that days show.
+  bool ShowsChange(const CStoreChange& change) const override;
   // Ahead of a redraw's draw turn, a slice of about 10 ms per call: each
   // event of the shown days gets its first-time work and its category looks,
   // the series' occurrences are listed on through the days a week at a
@@ -295,6 +298,10 @@ class CItemCalendar : public CItem
   // store's notices drop them (m_StoreWatch).
   CCategoryLooksCache m_CategoryLooks;
   CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
+  // The local days (CCalendarManager::LocalDayNumber) the last layout
+  // showed, first and last; every day before the first layout.
+  int m_ShownFirstDay = INT_MIN;
+  int m_ShownLastDay = INT_MAX;
   // The slices' timer: one shot per slice, none once the work is done.
   class PrepareTimer : public wxTimer
   {
