@@ -223,10 +223,10 @@ for items in "${sizes[@]}"; do
     "$on_disk" "${alarms:--}"
 done
 
-# Changes of one item in the running program, at each size above 0: an
-# event of the month shown deleted, one edited (its summary), and a task
-# deleted, each sent as a script to the running instance on a calendar that
-# has loaded and settled. CHANGES (default 5) of each are made, each on
+# Changes of one item in the running program, at each size above 0, in the
+# home the table above left: an event of the month shown deleted, one edited
+# (its summary), and a task deleted, each sent as a script to the running
+# instance once its calendar has loaded and settled. CHANGES (default 5) of each are made, each on
 # another item; "block" is the longest the GUI thread stayed in one handler
 # from the request until the log settled again, as the median and the
 # largest of them ("<50" when no handler was logged).
@@ -235,17 +235,11 @@ measure_changes() {
   printf '\n%-8s %24s %24s %24s\n' items "delete event: med/max" "edit event: med/max" "delete task: med/max"
   for items in "${sizes[@]}"; do
     [[ "$items" -gt 0 ]] || continue
-    home="$work/change-$items"
+    # The home the table above measured in, its calendar in place.
+    home="$work/home-$items"
     config="$home/.plumetra2"
-    mkdir -p "$config"
     calendar="$work/calendar-$items.ics"
-    [[ -f "$calendar" ]] || "$writer" "$calendar" "$items"
     log="$config/plumetra2.log"
-    HOME="$home" "$program" --debug >/dev/null 2>&1 &
-    pid=$!
-    wait_for "Window $MONTH_WINDOW shown" 1 120
-    quit
-    cp "$calendar" "$config/Default.ics"
     rm -f "$log"
     HOME="$home" "$program" --debug >/dev/null 2>&1 &
     pid=$!
@@ -310,7 +304,8 @@ edited_event() {
     /^BEGIN:VEVENT$/ { block = ""; inside = 1 }
     inside { block = block $0 "\n" }
     $0 == uid { found = 1 }
-    /^END:VEVENT$/ { if (found) { sub(/\nSUMMARY:/, "\nSUMMARY:Edited ", block); printf "%s", block; exit } inside = 0 }'
+    /^END:VEVENT$/ && found { sub(/\nSUMMARY:/, "\nSUMMARY:Edited ", block); printf "%s", block; exit }
+    /^END:VEVENT$/ { inside = 0 }'
 }
 
 # "median / largest ms" of the numbers given, "<50" for none logged.

@@ -4,8 +4,8 @@
 // or event boxes. Owned by its window; GUI thread only.
 #pragma once
 
-#include <map>
 #include <climits>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>

@@ -4,8 +4,8 @@
 // all-day area. Owned by its window; GUI thread only.
 #pragma once
 
-#include <map>
 #include <climits>
+#include <map>
 #include <memory>
 #include <vector>
 

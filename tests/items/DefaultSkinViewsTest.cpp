@@ -22,6 +22,7 @@
 
 #include "common/IcalText.h"
 #include "common/StoreHost.h"
+#include "common/LastStoreNotice.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -56,16 +57,6 @@ const char c_Calendar[] =
 
 // Wednesday 11 March 2026, 15:10.
 const wxDateTime c_Now(11, wxDateTime::Mar, 2026, 15, 10, 0);
-
-// The store's last notice, as the program's windows hear it.
-struct CLastNotice : CCalendarObserver
-{
-  explicit CLastNotice(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged(const CStoreChange& change) override { m_Change = change; }
-  void OnComponentRemoved(const wxString&, const CStoreChange& change) override { m_Change = change; }
-  CStoreChange m_Change;
-  CCalendarObserverRegistration m_Registration;
-};
 
 struct View
 {
@@ -206,7 +197,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
   // change touched, and one that says yes shows the change once laid out.
   void ExpectChangesShownWhereTheyFall(const std::string& shownStart)
   {
-    CLastNotice notice(m_Services.m_Store);
+    CLastStoreNotice notice(m_Services.m_Store);
     SaveFromEditor("september", "20260911T090000");
     EXPECT_FALSE(m_Window->ShowsChange(notice.m_Change)) << "September is not shown";
     CHandlerArray handlers;

@@ -13,6 +13,7 @@
 #include "CompiledCatalogue.h"
 #include "ListTestSupport.h"
 #include "common/IcalText.h"
+#include "common/LastStoreNotice.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "model/CalendarComponent.h"
@@ -195,19 +196,6 @@ TEST_F(EventList, KeptRowsFollowEditsTheDayAndTheFont)
   }
 }
 
-namespace
-{
-// The store's last notice, as the program's windows hear it.
-struct CLastNotice : CCalendarObserver
-{
-  explicit CLastNotice(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged(const CStoreChange& change) override { m_Change = change; }
-  void OnComponentRemoved(const wxString&, const CStoreChange& change) override { m_Change = change; }
-  CStoreChange m_Change;
-  CCalendarObserverRegistration m_Registration;
-};
-}  // namespace
-
 // Fault pinned: every change of the store built every list again (at
 // 100,000 items a delete held the GUI thread 215 ms). The program builds
 // again only a list that says it shows the change: one that says no must
@@ -221,7 +209,7 @@ TEST_F(EventList, AChangeIsShownByTheListOnlyOnTheDaysItLists)
   window.Build();
   ASSERT_EQ((Rows{"H:Today", "I:09:05 - 10:00 Meeting", "I:12:00 - 13:00 Lunch", "S", "H:Tomorrow", "I:Holiday"}),
             window.Rows());
-  CLastNotice notice(m_Store.m_Store);
+  CLastStoreNotice notice(m_Store.m_Store);
   auto save = [&](const std::string& uid, const char* kind, std::vector<std::string> lines) {
     CHandlerArray handlers;
     handlers.Add(m_Calendar->m_Handler.get());
