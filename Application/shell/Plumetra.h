@@ -178,8 +178,9 @@ public:
   // Lays out and draws one stale window (and first the stale windows it
   // hangs from) alone, where it stands.
   void RedrawStale(CWindowContainer* window);
-  // Drops the stale marks of another skin set than the one shown.
-  void ForgetStaleOfOtherSkins();
+  // Drops the stale marks of windows the skin set shown no longer holds (a
+  // refresh made new ones); only their addresses are compared.
+  void ForgetStaleWindowsGone();
   // Notes that the windows may point at records the store no longer
   // holds, without asking for a redraw.
   void MarkStoreChanged();
@@ -188,9 +189,8 @@ public:
   void CatchUpWithStore(CWindowContainer* input = nullptr);
   // The windows a change that named what it touched left behind the store,
   // in the order they were noted; each leaves the list when it is laid out
-  // again. Of the skin set m_StaleSkins (only compared).
+  // again.
   std::vector<CWindowContainer*> m_StaleWindows;
-  const SkinData* m_StaleSkins = nullptr;
   bool m_StaleStepQueued = false;  // RedrawStaleStep waits in m_Steps
   // Draws `input` alone where a pass queued to draw every window will come
   // to the rest; false where it cannot.

@@ -444,7 +444,7 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
 {
   if (m_Redrawing)
     return;
-  ForgetStaleOfOtherSkins();
+  ForgetStaleWindowsGone();
   if (!input)
   {
     while (!m_StaleWindows.empty())

@@ -40,12 +40,19 @@ CWindowArray AsArray(const std::vector<CWindowContainer*>& windows)
 }
 }  // namespace
 
-void CPlumetra::ForgetStaleOfOtherSkins()
+void CPlumetra::ForgetStaleWindowsGone()
 {
-  if (m_StaleSkins == m_SkinData.get())
+  if (m_StaleWindows.empty())
     return;
-  m_StaleWindows.clear();
-  m_StaleSkins = m_SkinData.get();
+  CWindowArray shown;
+  if (m_SkinData)
+  {
+    shown = m_SkinData->WindowList();
+    shown.Add(m_SkinData->todayWindow.get());
+  }
+  m_StaleWindows.erase(std::remove_if(m_StaleWindows.begin(), m_StaleWindows.end(),
+                                      [&shown](CWindowContainer* window) { return shown.Index(window) == wxNOT_FOUND; }),
+                       m_StaleWindows.end());
 }
 
 bool CPlumetra::NoteScopedChange(const CStoreChange& change)
@@ -56,7 +63,7 @@ bool CPlumetra::NoteScopedChange(const CStoreChange& change)
     return false;
   if (!m_Steps->IsEmpty() && !m_StaleStepQueued && !(m_ActivePass && m_ActivePass->yields))
     return false;
-  ForgetStaleOfOtherSkins();
+  ForgetStaleWindowsGone();
   if (change.IsEmpty())
     return true;
   // Counted as any change, for what was prepared or drawn before it; the
@@ -108,7 +115,7 @@ CStepQueue::Step CPlumetra::RedrawStaleStep()
   const CWindowContainer* preparing = nullptr;  // only compared: it may be gone
   int prepareTurns = 0;
   return [this, preparing, prepareTurns]() mutable {
-    ForgetStaleOfOtherSkins();
+    ForgetStaleWindowsGone();
     if (m_StaleWindows.empty())
     {
       m_StaleStepQueued = false;
@@ -138,7 +145,7 @@ CStepQueue::Step CPlumetra::RedrawStaleStep()
 
 void CPlumetra::RedrawStale(CWindowContainer* window)
 {
-  ForgetStaleOfOtherSkins();
+  ForgetStaleWindowsGone();
   if (!Holds(m_StaleWindows, window))
     return;
   const CWindowArray stale = AsArray(m_StaleWindows);
