@@ -472,8 +472,14 @@ double MillisecondsSince(const std::chrono::steady_clock::time_point& begin)
 
 void CItemCalendar::PrepareTimer::Notify()
 {
-  if (m_Owner.PrepareSlice())
+  if ((m_Owner.*m_Work)())
     StartOnce(c_PrepareGapMs);
+}
+
+bool CItemCalendar::PrepareAgain()
+{
+  PrepareBesideShown();
+  return false;
 }
 
 void CItemCalendar::OnStoreChanged()
@@ -492,6 +498,7 @@ void CItemCalendar::OnStoreChanged()
   m_Preparation->timer.Stop();
   m_Preparation->stale = true;
   m_Preparation->events.clear();
+  m_PrepareAgain.StartOnce(c_PrepareDelayMs);
 }
 
 void CItemCalendar::PrepareBesideShown()
