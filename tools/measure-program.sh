@@ -284,3 +284,97 @@ measure_import() {
     "$count" "$into" "$runs" "$(printf '%s\n' "${blocks[@]}" | summary)" "$(printf '%s\n' "${disks[@]}" | summary)"
 }
 [[ "${IMPORT:-1}" == 0 ]] || measure_import
+
+# Changes of one item in the running program, at each size above 0, in the
+# home the table above left: an event of the month shown deleted, one edited
+# (its summary), and a task deleted, each sent as a script to the running
+# instance once its calendar has loaded and settled. CHANGES (default 5) of each are made, each on
+# another item; "block" is the longest the GUI thread stayed in one handler
+# from the request until the log settled again, as the median and the
+# largest of them ("<50" when no handler was logged).
+measure_changes() {
+  local changes=${CHANGES:-5}
+  printf '\n%-8s %24s %24s %24s\n' items "delete event: med/max" "edit event: med/max" "delete task: med/max"
+  for items in "${sizes[@]}"; do
+    [[ "$items" -gt 0 ]] || continue
+    # The home the table above measured in, its calendar in place.
+    home="$work/home-$items"
+    config="$home/.plumetra2"
+    calendar="$work/calendar-$items.ics"
+    log="$config/plumetra2.log"
+    rm -f "$log"
+    HOME="$home" "$program" --debug >/dev/null 2>&1 &
+    pid=$!
+    wait_for "Every calendar is in" 1 600
+    settle
+    # Plain events of the month shown (no series, no moved instance), and
+    # tasks, as the file lists them.
+    local month uids events tasks
+    month=$(date +%Y%m)
+    uids=$(tr -d '\r' < "$calendar" | awk -v month="$month" '
+      /^BEGIN:(VEVENT|VTODO)$/ { kind = $0; uid = ""; day = ""; plain = 1 }
+      /^UID:/ { uid = substr($0, 5) }
+      /^DTSTART/ { n = split($0, part, ":"); day = substr(part[n], 1, 6) }
+      /^(RRULE|RECURRENCE-ID)/ { plain = 0 }
+      /^END:VEVENT$/ { if (plain && day == month) print "event", uid }
+      /^END:VTODO$/ { print "task", uid }')
+    mapfile -t events < <(awk '$1 == "event" { print $2 }' <<< "$uids" | head -$((2 * changes)))
+    mapfile -t tasks < <(awk '$1 == "task" { print $2 }' <<< "$uids" | head -"$changes")
+    local deleted=() edited=() tasked=() i
+    # A request runs one script function; the change goes live at the
+    # next tick, as a sync's does.
+    for ((i = 0; i < changes && i < ${#events[@]}; i++)); do
+      deleted+=("$(change_block "Plumetra_DeleteComponent('${events[i]}')")")
+    done
+    for ((i = changes; i < 2 * changes && i < ${#events[@]}; i++)); do
+      edited+=("$(change_block "Plumetra_UpdateComponent('$(edited_event "${events[i]}")')")")
+    done
+    for ((i = 0; i < changes && i < ${#tasks[@]}; i++)); do
+      tasked+=("$(change_block "Plumetra_DeleteComponent('${tasks[i]}')")")
+    done
+    quit
+    [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-changes-$items.log"
+    printf '%-8s %24s %24s %24s\n' "$items" "$(med_max "${deleted[@]}")" "$(med_max "${edited[@]}")" \
+      "$(med_max "${tasked[@]}")"
+  done
+}
+
+# Until the log gains nothing but the clock's once-a-second redraw for two
+# seconds.
+settle() {
+  local previous=-1
+  while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
+}
+
+# Sends a script to the running program and prints the longest GUI-thread
+# block it caused until the log settled, in ms (0 when none was logged).
+change_block() {
+  local lines
+  lines=$(wc -l < "$log")
+  HOME="$home" "$program" -e "$1" >/dev/null 2>&1
+  sleep 1
+  settle
+  tail -n +"$((lines + 1))" "$log" |
+    sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
+    sort -n | tail -1 | awk '{ print } END { if (NR == 0) print 0 }'
+}
+
+# The event of that UID as the calendar file has it, its summary begun with
+# "Edited".
+edited_event() {
+  tr -d '\r' < "$calendar" | awk -v uid="UID:$1" '
+    /^BEGIN:VEVENT$/ { block = ""; inside = 1 }
+    inside { block = block $0 "\n" }
+    $0 == uid { found = 1 }
+    /^END:VEVENT$/ && found { sub(/\nSUMMARY:/, "\nSUMMARY:Edited ", block); printf "%s", block; exit }
+    /^END:VEVENT$/ { inside = 0 }'
+}
+
+# "median / largest ms" of the numbers given, "<50" for none logged.
+med_max() {
+  [[ $# -gt 0 ]] || { echo -; return; }
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
+    END { m = v[int((NR + 1) / 2)]; x = v[NR]; printf "%s / %s ms\n", m ? m : "<50", x ? x : "<50" }'
+}
+
+measure_changes

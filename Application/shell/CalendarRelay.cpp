@@ -13,7 +13,7 @@ CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)
 {
 }
 
-void CCalendarRelay::OnCalendarsChanged()
+void CCalendarRelay::OnCalendarsChanged(const CStoreChange& change)
 {
   // While the calendars load, each slice's flush would walk the whole store
   // for due alarms; the load's end looks once.
@@ -27,7 +27,7 @@ void CCalendarRelay::OnCalendarsChanged()
   // refresh draws all at its end.
   if (!loading)
   {
-    m_App.NoteStoreChange();
+    m_App.NoteStoreChange(change);
   }
   else
   {
@@ -43,10 +43,10 @@ void CCalendarRelay::OnCalendarsChanged()
   }
 }
 
-void CCalendarRelay::OnComponentRemoved(const wxString& uid)
+void CCalendarRelay::OnComponentRemoved(const wxString& uid, const CStoreChange& change)
 {
   if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
     m_App.m_SkinData->alarmWindow->RemoveAlarm(uid);
   // A deletion goes live without a flush: this is its only notice.
-  m_App.NoteStoreChange();
+  m_App.NoteStoreChange(change);
 }

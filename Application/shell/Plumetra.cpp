@@ -844,6 +844,8 @@ void CPlumetra::ReleaseAll()
   // steps reach the services released below.
   m_Steps->Clear();
   m_QueuedRedraw.reset();
+  m_StaleStepQueued = false;
+  m_StaleWindows.clear();
   // The backup logs and reads the settings file: it ends before either goes.
   WaitForBackup();
   EndCalendarLoad();

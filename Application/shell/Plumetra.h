@@ -49,6 +49,7 @@ class wxFileName;
 class CIPCServer;
 class CEdgeLayout;
 struct RedrawPass;
+struct CStoreChange;
 
 // Closes the script state; declared here so the header needs no Lua include.
 struct LuaStateDeleter
@@ -169,14 +170,37 @@ public:
   CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served);
   // The store's notices ask for a redraw and note that the windows may
   // point at records the store no longer holds; before a window handles
-  // input, that redraw runs at once (unless one is running).
-  void NoteStoreChange();
+  // input, that redraw runs at once (unless one is running). A change that
+  // names what it touched (NoteScopedChange) is drawn only by the windows
+  // that show it.
+  void NoteStoreChange(const CStoreChange& change);
+  // Once the start and any refresh are through, a change that names its
+  // days and tasks leaves every window that does not show them as it is;
+  // those that do are noted stale and drawn one a turn by a step
+  // (RedrawStaleStep), or at once when input reaches one. False where the
+  // change must go to every window.
+  bool NoteScopedChange(const CStoreChange& change);
+  // The step that draws the stale windows, each after the windows it hangs
+  // from, a turn each, after the turns its items take to prepare
+  // (CItem::PrepareBuildStep); done once none is left.
+  CStepQueue::Step RedrawStaleStep();
+  // Lays out and draws one stale window (and first the stale windows it
+  // hangs from) alone, where it stands.
+  void RedrawStale(CWindowContainer* window);
+  // Drops the stale marks of windows the skin set shown no longer holds (a
+  // refresh made new ones); only their addresses are compared.
+  void ForgetStaleWindowsGone();
   // Notes that the windows may point at records the store no longer
   // holds, without asking for a redraw.
   void MarkStoreChanged();
   // `input`: the window about to handle input, which alone must be current;
   // none: every window.
   void CatchUpWithStore(CWindowContainer* input = nullptr);
+  // The windows a change that named what it touched left behind the store,
+  // in the order they were noted; each leaves the list when it is laid out
+  // again.
+  std::vector<CWindowContainer*> m_StaleWindows;
+  bool m_StaleStepQueued = false;  // RedrawStaleStep waits in m_Steps
   // Draws `input` alone where a pass queued to draw every window will come
   // to the rest; false where it cannot.
   bool CatchUpAlone(CWindowContainer* input);
@@ -380,7 +404,7 @@ public:
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
   bool m_StoreChanged = false;  // since every window was last laid out
-  unsigned long long m_StoreChangeCount = 0;  // MarkStoreChanged calls so far
+  unsigned long long m_StoreChangeCount = 0;  // store changes noted so far, scoped ones too
   // The work the start and the refresh's finish do from the event loop.
   // Made with the application object; its steps reach the members below.
   std::unique_ptr<CStepQueue> m_Steps;

@@ -677,8 +677,8 @@ class CStoreSizes : public CCalendarObserver
 {
 public:
   explicit CStoreSizes(CCalendarManager& store) : m_Store(store), m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged() override { m_Sizes.push_back(m_Store.m_Components.size()); }
-  void OnComponentRemoved(const wxString&) override {}
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Sizes.push_back(m_Store.m_Components.size()); }
+  void OnComponentRemoved(const wxString&, const CStoreChange&) override {}
 
   CCalendarManager& m_Store;
   std::vector<size_t> m_Sizes;
