@@ -724,7 +724,8 @@ rows_at_sizes() {
   done
 }
 
-# The benchmark figures of a row at a size: "binary filter" per row.
+# The benchmark of a row: "binary filter". An edit and a quick entry are
+# both one item saved into the calendar's file.
 bench_of() {
   case "$1" in
     import) echo "bench_handlers_write ^ImportTenThousand$" ;;
@@ -804,22 +805,27 @@ summary_of() {
 }
 
 print_rows() {
-  local row items labels
+  local row items table
   [[ -s "$results" ]] || return 0
-  echo
-  printf '%-10s %8s %6s %-24s %-24s %-26s %s\n' work items starts "stop (ping), ms" "handler (log), ms" \
+  # Made whole before it is shown: the benchmarks run on the way.
+  table=$(printf '%-10s %8s %6s %-24s %-24s %-26s %s\n' work items starts "stop (ping), ms" "handler (log), ms" \
     "done, s (idle: CPU)" "bench, ms"
-  for row in import delete edit add options manager search sort print preview idle; do
-    chosen "$row" || continue
+  for row in $(awk '!seen[$1]++ { print $1 }' "$results"); do
     for items in $(awk -v row="$row" '$1 == row { print $2 }' "$results" | sort -un); do
       printf '%-10s %8s %6s %-24s %-24s %-26s %s\n' "$row" "$items" \
         "$(awk -v row="$row" -v items="$items" '$1 == row && $2 == items { n++ } END { print n + 0 }' "$results")" \
         "$(summary_of "$row" "$items" 3)" "$(summary_of "$row" "$items" 4)" "$(summary_of "$row" "$items" 5)" \
         "$(bench_figure "$row" "$items")"
     done
-  done
+  done)
+  echo
+  echo "$table"
 }
 
+# A row of one's own: a function that appends "ROW ITEMS STOP HANDLER DONE"
+# lines to $results (record) from starts of its own (launch, begin_row,
+# ping_stop, log_block, finish), called here before the table is printed;
+# bench_of names its benchmark.
 chosen start && table_start
 chosen import && row_import
 rows_at_sizes
