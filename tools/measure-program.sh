@@ -299,8 +299,8 @@ table_start() {
     wait_for "Window $MONTH_WINDOW shown" 1 600
     wait_for "Every calendar is in" 1 600
     # Settled: for two seconds the log gains nothing but the clock's
-    # once-a-second redraw.
-    settle
+    # once-a-second redraw, as this table has always waited.
+    SETTLE_SECONDS=2 settle
 
     since_launch() { awk -v a="$launched" '{ printf "%.3f", ($1 - a) / 1000 }'; }
     start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | epoch_ms | since_launch)
@@ -344,7 +344,7 @@ table_start() {
     send -a "Measured entry tomorrow 10:00"
     on_disk=$(wait_file 60 holds "SUMMARY:Measured entry")
     # Until the windows have shown it.
-    settle
+    SETTLE_SECONDS=2 settle
     # A redraw in one go runs outside any timed handler: its own line counts.
     add_block=$(tail -n +"$((lines + 1))" "$log" |
       sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' | sort -n | tail -1)
