@@ -30,17 +30,15 @@ class CDropTarget : public wxFileDropTarget
   // which goes to the program's command window. Calendar files go to the
   // program's calendar kinds that import.
   static bool Install(const ProgramContext& program, wxFileName source, wxFileName target, bool quiet);
-  // False only when the handler cannot read the file. The handler stays the
+  // False only when the handler cannot open the file. The handler stays the
   // caller's; the items go to the program's store, whose calendars are
-  // offered in the order of its settings; parent may be null. The count,
-  // or that the calendar did not keep them, is told once the calendar's
-  // save is done, which may be after this returns.
+  // offered in the order of its settings; parent may be null. A kind that
+  // imports in two halves reads and files the items in the background
+  // (CWindowHost::RunRead), so they may still be coming in on return; the
+  // closing report comes once their save is done, also a file that turned
+  // out unreadable then.
   static bool Import(CCalendarHandler* handler, const wxString& path, const ProgramContext& program,
                      wxWindow* parent, bool quiet);
-  // The same into `store` (may be null: no calendar takes the items), whose
-  // calendars are offered in the order of `calendarIds`.
-  static bool Import(CCalendarHandler* handler, const wxString& path, CCalendarManager* store,
-                     const wxArrayString& calendarIds, wxWindow* parent, bool quiet);
   // True when a new package replaced the destination; an empty version
   // skips the version test.
   static bool MergeFiles(const wxFileName& addon, const wxFileName& base, const wxFileName& destination,

@@ -56,6 +56,16 @@ std::unique_ptr<CCalendarRead> CCalendarHandler::BeginRead()
   return nullptr;
 }
 
+std::unique_ptr<CCalendarRead> CCalendarHandler::BeginImport(const wxString&, const ImportFiling&)
+{
+  return nullptr;
+}
+
+std::unique_ptr<CCalendarExport> CCalendarHandler::BeginExport(const wxString&)
+{
+  return nullptr;
+}
+
 bool CCalendarHandler::Write(CIcalComponentArray&)
 {
   return false;

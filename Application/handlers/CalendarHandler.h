@@ -20,7 +20,9 @@
 
 class wxConfigBase;
 class CHandlerStore;
+class CCalendarExport;
 class CCalendarRead;
+struct ImportFiling;
 
 // One editable setting of a calendar kind, shown by the options dialog and
 // the new-calendar wizard.
@@ -161,8 +163,16 @@ public:
   virtual bool SavesInBackground() const { return false; }
   // Appends clones that the caller owns.
   virtual bool Import(CIcalComponentArray& components, const wxString& path);
+  // The same import in two halves, so that the file is read and parsed off
+  // the GUI thread; the items go to `filing` as Deliver hands them on. Null
+  // for a kind that imports only through Import. The handler must outlive
+  // the read.
+  virtual std::unique_ptr<CCalendarRead> BeginImport(const wxString& path, const ImportFiling& filing);
   virtual bool CanImport(const wxString& path);
   virtual bool Export(const CIcalComponentArray& components, const wxString& path);
+  // The same export in two halves (CCalendarExport), independent of this
+  // handler once made; null for a kind that exports only through Export.
+  virtual std::unique_ptr<CCalendarExport> BeginExport(const wxString& path);
   // File-dialog wildcards.
   virtual wxString GetImportString();
   virtual wxString GetExportString();

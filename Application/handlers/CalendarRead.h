@@ -8,8 +8,36 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+
+#include "util/IcalHandles.h"
 
 class CCalendarHandler;
+
+// Where an import's items go (CCalendarHandler::BeginImport), on the GUI
+// thread while Deliver runs: `file` takes each event and task, with a UID
+// and without alarms that run a program; `failed` hears once that the file
+// could not be read, and then nothing comes.
+struct ImportFiling
+{
+  std::function<void(IcalComponentPtr item)> file;
+  std::function<void()> failed;
+};
+
+// One export cut in two halves, so that the file is written off the GUI
+// thread (CCalendarHandler::BeginExport): Add copies each item on the GUI
+// thread; Write then runs once, on any one thread, and touches nothing but
+// its copies, the file system and the log (a failure is shown through the
+// queued message).
+class CCalendarExport
+{
+public:
+  virtual ~CCalendarExport() = default;
+  // A copy of `item` goes into the file; the item stays the caller's.
+  virtual void Add(icalcomponent* item) = 0;
+  // What Export would have returned.
+  virtual bool Write() = 0;
+};
 
 class CCalendarRead
 {

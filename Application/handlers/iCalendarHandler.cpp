@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cctype>
 #include <cstdlib>
@@ -73,11 +74,6 @@ std::vector<icalcomponent*> TopLevel(icalset* set)
   return components;
 }
 
-bool IsCalendar(icalcomponent* component)
-{
-  return icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT;
-}
-
 // Whether libical can write the component out again. Its parser keeps a
 // component with an empty name ("BEGIN:"), and one with an X- name without
 // the name; neither has a text then: icalfileset_commit would take the
@@ -139,15 +135,26 @@ struct Shape
   bool operator==(const Shape& other) const { return topLevel == other.topLevel && children == other.children; }
 };
 
-Shape ShapeOf(icalset* set)
+Shape ShapeOf(const std::vector<icalcomponent*>& topLevel)
 {
   Shape shape;
-  for (icalcomponent* top : TopLevel(set))
+  for (icalcomponent* top : topLevel)
   {
     ++shape.topLevel;
     shape.children += ical_walk::Children(top, ICAL_ANY_COMPONENT).size();
   }
   return shape;
+}
+
+// The parser puts several top-level components under a root of its own,
+// and hands a single one back as it is.
+Shape ShapeOf(icalcomponent* parsed)
+{
+  if (!parsed)
+    return Shape();
+  if (icalcomponent_isa(parsed) != ICAL_XROOT_COMPONENT)
+    return ShapeOf(std::vector<icalcomponent*>{parsed});
+  return ShapeOf(ical_walk::Children(parsed, ICAL_ANY_COMPONENT));
 }
 
 bool Exists(const wxString& path)
@@ -241,21 +248,35 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzi
 }
 
 // The whole file in one read: libical's file set reads a byte per system call.
+// Only a regular file: a folder opens for reading too, and its size read
+// through a stream is the largest offset there is.
 bool ReadWhole(const wxString& path, std::string& text)
 {
-  std::ifstream in(path.fn_str(), std::ios::binary);
-  if (!in)
+  const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0)
-    return false;
-  text.resize(static_cast<size_t>(size));
-  if (size > 0)
-    in.read(&text[0], size);
-  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return !in.bad();
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok)
+  {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < text.size())
+    {
+      const ssize_t got = read(fd, &text[done], text.size() - done);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0)
+        ok = false;
+      if (got <= 0)
+        break;
+      done += static_cast<size_t>(got);
+    }
+    // A file cut short meanwhile is read as far as it goes.
+    text.resize(done);
+  }
+  close(fd);
+  return ok;
 }
 
 // The bytes into `path`, checked on the disk: a short write (a full disk)
@@ -359,12 +380,16 @@ public:
     if (const int dropped = DropNameless(set.get()))
       m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".", dropped,
                         target);
-    const Shape written = ShapeOf(set.get());
+    const Shape written = ShapeOf(TopLevel(set.get()));
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
     icalfileset_mark(set.get());
     const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
     set.reset();
-    IcalSetPtr back = committed ? OpenSet(temp, O_RDONLY) : nullptr;
+    // Read back in one go: libical's file set reads a byte per system call.
+    std::string text;
+    IcalComponentPtr back;
+    if (committed && ReadWhole(temp, text))
+      back.reset(icalparser_parse_string(text.c_str()));
     if (!back || !(ShapeOf(back.get()) == written))
     {
       ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
@@ -479,13 +504,16 @@ private:
 
 // The local file's read: the text is read and parsed wherever Parse runs,
 // and its items wait, out of the parsed tree, for the GUI thread to hand
-// them to the store.
+// them to the store. An import reads its file the same way and hands the
+// items to its filing instead.
 class CLocalFileRead : public CCalendarRead
 {
 public:
-  CLocalFileRead(CiCalendarHandler& handler, const wxString& path)
+  CLocalFileRead(CiCalendarHandler& handler, const wxString& path, const ImportFiling* import = nullptr)
       : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str())
   {
+    if (import)
+      m_Import = *import;
   }
 
   void Parse() override
@@ -503,8 +531,10 @@ public:
       m_Outcome = UNREADABLE;
       return;
     }
-    // Told when the calendar is read, not when a change is lost.
-    m_Verdict = calendar_file_text::Check(text);
+    // Told when the calendar is read, not when a change is lost; an
+    // imported file is never changed.
+    if (!IsImport())
+      m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
@@ -526,6 +556,13 @@ public:
   {
     if (m_Outcome == DELIVERED)
       return true;
+    if (IsImport() && (m_Outcome == MISSING || m_Outcome == UNREADABLE))
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", m_Path);
+      if (m_Import.failed)
+        m_Import.failed();
+      return Finish(false);
+    }
     if (m_Outcome == MISSING)
     {
       m_Handler.LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", m_Path);
@@ -543,7 +580,8 @@ public:
     CHandlerStore* store = m_Handler.GetStore();
     if (m_Next == 0)
     {
-      file_refusal::Tell(m_Handler, m_Verdict, m_Path);
+      if (!IsImport())
+        file_refusal::Tell(m_Handler, m_Verdict, m_Path);
       if (m_Pieces > 1)
         m_Handler.LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", m_Path, static_cast<int>(m_Pieces));
       for (IcalComponentPtr& zone : m_Zones)
@@ -582,10 +620,27 @@ public:
   bool Succeeded() const override { return m_Succeeded; }
 
 private:
+  bool IsImport() const { return m_Import.file != nullptr; }
+
   void Add(icalcomponent* item)
   {
     ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
-    Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+    if (!IsImport())
+    {
+      Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+      return;
+    }
+    const char* uid = icalcomponent_get_uid(item);
+    if (!uid || !*uid)
+    {
+      m_Handler.Log(CLog::LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
+      wxString guid;
+      Plumetra_CreateGUID(guid);
+      icalcomponent_set_uid(item, guid.utf8_str());
+    }
+    // A sender's alarm may name a program; only this program's editor may.
+    CAlarmProgram::StripForeign(item);
+    m_Import.file(IcalComponentPtr(item));
   }
 
   // The items' property lists, which the store walks as each one is added,
@@ -620,6 +675,7 @@ private:
   };
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
+  ImportFiling m_Import;  // no `file`: the calendar's own read
   eOutcome m_Outcome = NOT_PARSED;
   calendar_file_text::Verdict m_Verdict;
   size_t m_Pieces = 0;
@@ -631,6 +687,63 @@ private:
   size_t m_NextException = 0;
   int m_Events = 0, m_Todos = 0;
   bool m_Succeeded = false;
+};
+
+// An export file: the calendar with the items' copies and the zones they
+// name, made on the GUI thread, and written wherever Write runs by a
+// handler of its own, which logs as the one it was made from.
+class CFileExport : public CCalendarExport
+{
+public:
+  CFileExport(CiCalendarHandler& handler, const wxString& path)
+      : m_Writer(std::make_unique<CiCalendarHandler>(nullptr, handler.m_CalendarId, handler.m_KindName)),
+        m_Calendar(NewCalendar())
+  {
+    wxFileName name(path);
+    if (!name.HasExt())
+      name.SetExt(L"ics");
+    m_Target = FollowLink(name.GetFullPath());
+    handler.UpdateXCalName(m_Calendar.get());
+  }
+
+  void Add(icalcomponent* item) override
+  {
+    icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+    const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+    if (zone && m_Zones.insert(zoneId).second)
+      AddZone(m_Calendar.get(), zone, zoneId);
+    icalcomponent_add_component(m_Calendar.get(), ExportCopy(item));
+  }
+
+  bool Write() override
+  {
+    CFileWriter writer(*m_Writer);
+    if (Exists(m_Target) && !IsWritable(m_Target))
+    {
+      writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
+      return false;
+    }
+    // The old file stays until the new one is complete.
+    return writer.Replace(
+        m_Target,
+        [&](const wxString& temp) {
+          IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
+          if (!set)
+          {
+            writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
+            return false;
+          }
+          icalfileset_add_component(set.get(), m_Calendar.release());
+          return writer.Save(std::move(set), temp, m_Target);
+        },
+        wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target));
+  }
+
+private:
+  std::unique_ptr<CiCalendarHandler> m_Writer;
+  IcalComponentPtr m_Calendar;
+  std::set<std::string> m_Zones;
+  wxString m_Target;
 };
 
 }  // namespace
@@ -775,41 +888,17 @@ bool CiCalendarHandler::Remove(CIcalComponentArray& components)
 
 bool CiCalendarHandler::Import(CIcalComponentArray& components, const wxString& path)
 {
-  IcalSetPtr set = OpenSet(path, O_RDONLY);
-  if (!set)
-  {
-    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
-    return false;
-  }
-  for (icalcomponent* calendar : TopLevel(set.get()))
-  {
-    if (!IsCalendar(calendar))
-      continue;
-    for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
-    {
-      const icalcomponent_kind kind = icalcomponent_isa(child);
-      if (kind == ICAL_VTIMEZONE_COMPONENT)
-      {
-        Plumetra_AddTimeZone(icalcomponent_new_clone(child));
-        continue;
-      }
-      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
-        continue;
-      const char* uid = icalcomponent_get_uid(child);
-      if (!uid || !*uid)
-      {
-        Log(CLog::LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
-        wxString guid;
-        Plumetra_CreateGUID(guid);
-        icalcomponent_set_uid(child, guid.utf8_str());
-      }
-      icalcomponent* item = icalcomponent_new_clone(child);
-      // A sender's alarm may name a program; only this program's editor may.
-      CAlarmProgram::StripForeign(item);
-      components.Add(item);
-    }
-  }
-  return true;
+  bool read = true;
+  ImportFiling filing{[&](IcalComponentPtr item) { components.Add(item.release()); }, [&] { read = false; }};
+  std::unique_ptr<CCalendarRead> halves = BeginImport(path, filing);
+  halves->Parse();
+  halves->Deliver(SIZE_MAX);
+  return read;
+}
+
+std::unique_ptr<CCalendarRead> CiCalendarHandler::BeginImport(const wxString& path, const ImportFiling& filing)
+{
+  return std::make_unique<CLocalFileRead>(*this, path, &filing);
 }
 
 bool CiCalendarHandler::CanImport(const wxString& path)
@@ -820,116 +909,18 @@ bool CiCalendarHandler::CanImport(const wxString& path)
 
 bool CiCalendarHandler::Export(const CIcalComponentArray& components, const wxString& path)
 {
-  wxFileName name(path);
-  if (!name.HasExt())
-    name.SetExt(L"ics");
-  const wxString target = FollowLink(name.GetFullPath());
-  CFileWriter writer(*this);
-  if (Exists(target) && !IsWritable(target))
+  std::unique_ptr<CCalendarExport> out = BeginExport(path);
+  for (icalcomponent* item : components)
   {
-    writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
-    return false;
+    if (item)
+      out->Add(item);
   }
-  // The old file stays until the new one is complete.
-  return writer.Replace(
-      target,
-      [&](const wxString& temp) {
-        IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
-        if (!set)
-        {
-          writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
-          return false;
-        }
-        icalcomponent* calendar = NewCalendar();
-        UpdateXCalName(calendar);
-        icalfileset_add_component(set.get(), calendar);
-        std::set<std::string> zones;
-        for (icalcomponent* item : components)
-        {
-          if (!item)
-            continue;
-          icaltimezone* zone = Plumetra_CheckForTimeZone(item);
-          const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
-          if (zone && zones.insert(zoneId).second)
-            AddZone(calendar, zone, zoneId);
-          icalcomponent_add_component(calendar, ExportCopy(item));
-        }
-        return writer.Save(std::move(set), temp, target);
-      },
-      wxString::Format(_("Unable to open file \"%s\" for writing."), target));
+  return out->Write();
 }
 
-wxString CiCalendarHandler::GetImportString()
+std::unique_ptr<CCalendarExport> CiCalendarHandler::BeginExport(const wxString& path)
 {
-  return _("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs");
-}
-
-wxString CiCalendarHandler::GetExportString()
-{
-  return _("iCalendar files (*.ics)|*.ics");
-}
-
-CalendarHandlerSetting** CiCalendarHandler::GetSettings(bool)
-{
-  CalendarHandlerSetting& file = m_Settings[0];
-  file.m_Label = _("Filename");
-  file.m_Type = CalendarHandlerSetting::TYPE_FILE;
-  file.m_StringValue = m_FileName;
-  file.m_ShowInWizard = true;
-  CalendarHandlerSetting& monitor = m_Settings[1];
-  monitor.m_Label = _("Monitor changes");
-  monitor.m_Type = CalendarHandlerSetting::TYPE_BOOL;
-  monitor.m_BoolValue = m_Monitor;
-  monitor.m_ShowInWizard = false;
-  return m_Settings.Get();
-}
-
-void CiCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
-{
-  if (settings && settings[0] && settings[1])
-  {
-    m_FileName = settings[0]->m_StringValue;
-    m_Monitor = settings[1]->m_BoolValue;
-  }
-  WriteSettings();
-}
-
-wxString CiCalendarHandler::GetBackupFile()
-{
-  return m_FileName;
-}
-
-wxString CiCalendarHandler::GetWizardDescription()
-{
-  return _("Choose a file for the calendar.\n\nYou can select an existing ics-file or type a new path name in which "
-           "case a new file will be created.");
-}
-
-wxString CiCalendarHandler::GetSuggestedName()
-{
-  return wxFileName(m_FileName).GetName();
-}
-
-void CiCalendarHandler::ReadSettings()
-{
-  if (!m_Config)
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
-  if (!group.Entered())
-    return;
-  m_Config->Read(L"Filename", &m_FileName, wxString());
-  m_Config->Read(L"Monitor", &m_Monitor, false);
-}
-
-void CiCalendarHandler::WriteSettings()
-{
-  if (!m_Config || m_CalendarId == L"Dummy")
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
-  if (!group.Entered())
-    return;
-  m_Config->Write(L"Filename", m_FileName);
-  m_Config->Write(L"Monitor", m_Monitor);
+  return std::make_unique<CFileExport>(*this, path);
 }
 
 void CiCalendarHandler::UpdateXCalName(icalcomponent* calendar)

@@ -33,12 +33,14 @@ public:
   void SetEnabled(bool enabled) override;
   bool Read() override;
   std::unique_ptr<CCalendarRead> BeginRead() override;
+  std::unique_ptr<CCalendarRead> BeginImport(const wxString& path, const ImportFiling& filing) override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
   bool SavesInBackground() const override { return true; }
   bool Import(CIcalComponentArray& components, const wxString& path) override;
   bool CanImport(const wxString& path) override;
   bool Export(const CIcalComponentArray& components, const wxString& path) override;
+  std::unique_ptr<CCalendarExport> BeginExport(const wxString& path) override;
   wxString GetImportString() override;
   wxString GetExportString() override;
   CalendarHandlerSetting** GetSettings(bool newCalendar) override;

@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   HostFunctions.cpp
   HostServices.cpp
   iCalendarHandler.cpp
+  iCalendarHandlerSettings.cpp
   iCalMacHandler.cpp
   iCalMonitorThread.cpp
   LabelledChoice.cpp

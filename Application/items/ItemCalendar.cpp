@@ -133,6 +133,8 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   // than once per day as the walk reaches each.
   m_Gathered.clear();
   const std::vector<wxDateTime> days = GetShownDays();
+  m_ShownFirstDay = days.empty() ? INT_MAX : CCalendarManager::LocalDayNumber(days.front());
+  m_ShownLastDay = days.empty() ? INT_MIN : CCalendarManager::LocalDayNumber(days.back());
   ComponentFilter filter = GetDayFilter();
   if (m_Ahead && m_Ahead->read && Serves(*m_Ahead, days, filter))
   {
@@ -153,6 +155,11 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
   m_Gathered.clear();
   m_CreatedBoxes.clear();
+}
+
+bool CItemCalendar::ShowsChange(const CStoreChange& change) const
+{
+  return change.calendarTasks || change.TouchesDays(m_ShownFirstDay, m_ShownLastDay);
 }
 
 void CItemCalendar::AddTooltips()
@@ -465,8 +472,14 @@ double MillisecondsSince(const std::chrono::steady_clock::time_point& begin)
 
 void CItemCalendar::PrepareTimer::Notify()
 {
-  if (m_Owner.PrepareSlice())
+  if ((m_Owner.*m_Work)())
     StartOnce(c_PrepareGapMs);
+}
+
+bool CItemCalendar::PrepareAgain()
+{
+  PrepareBesideShown();
+  return false;
 }
 
 void CItemCalendar::OnStoreChanged()
@@ -485,6 +498,7 @@ void CItemCalendar::OnStoreChanged()
   m_Preparation->timer.Stop();
   m_Preparation->stale = true;
   m_Preparation->events.clear();
+  m_PrepareAgain.StartOnce(c_PrepareDelayMs);
 }
 
 void CItemCalendar::PrepareBesideShown()

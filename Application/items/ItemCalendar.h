@@ -4,6 +4,7 @@
 // or event boxes. Owned by its window; GUI thread only.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -100,6 +101,8 @@ class CItemCalendar : public CItem
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title, bool always);
   void SetLayer(DrawLayer* layer) override;
   bool RedrawOnMonthChange() override;
+  // A change to the days the last layout showed, or to tasks that days show.
+  bool ShowsChange(const CStoreChange& change) const override;
   // Ahead of a redraw's draw turn, a slice of about 10 ms per call: each
   // event of the shown days gets its first-time work and its category looks,
   // the series' occurrences are listed on through the days a week at a
@@ -205,8 +208,12 @@ class CItemCalendar : public CItem
   bool PrepareSlice();
   // Any change of the store may change an item's categories or times, or
   // free a record whose address a new one takes: the kept looks and the
-  // records a preparation holds go, and the next draw prepares again.
+  // records a preparation holds go, and the next draw prepares again, or,
+  // for a change the calendar does not show (which brings no draw), a
+  // turn after the notice.
   void OnStoreChanged();
+  // PrepareBesideShown from the timer; false, as it starts its own.
+  bool PrepareAgain();
   // The days a layout walks over, in order: the grid's rows whole, a
   // month's days for the other layouts.
   std::vector<wxDateTime> GetShownDays();
@@ -295,16 +302,27 @@ class CItemCalendar : public CItem
   // store's notices drop them (m_StoreWatch).
   CCategoryLooksCache m_CategoryLooks;
   CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
-  // The slices' timer: one shot per slice, none once the work is done.
+  // The local days (CCalendarManager::LocalDayNumber) the last layout
+  // showed, first and last; every day before the first layout.
+  int m_ShownFirstDay = INT_MIN;
+  int m_ShownLastDay = INT_MAX;
+  // A one-shot timer for the preparation's work: it fires again while
+  // `work` answers true.
   class PrepareTimer : public wxTimer
   {
    public:
-    explicit PrepareTimer(CItemCalendar& owner) : m_Owner(owner) {}
+    using Work = bool (CItemCalendar::*)();
+    explicit PrepareTimer(CItemCalendar& owner, Work work = &CItemCalendar::PrepareSlice)
+        : m_Owner(owner), m_Work(work)
+    {
+    }
     void Notify() override;
 
    private:
     CItemCalendar& m_Owner;
+    Work m_Work;
   };
+  PrepareTimer m_PrepareAgain{*this, &CItemCalendar::PrepareAgain};
   // The work ahead for one month shown. What it asks leaves nothing of the
   // answers but what the store keeps in its records and the item in its
   // looks; it holds records only until the store's next notice.
@@ -313,7 +331,7 @@ class CItemCalendar : public CItem
     explicit Preparation(CItemCalendar& owner) : timer(owner) {}
     const CCalendarManager* store = nullptr;
     wxDateTime shown;  // the month shown when it started
-    bool stale = false;  // the store changed since: started again at the next draw
+    bool stale = false;  // the store changed since: started again (OnStoreChanged)
     ComponentFilter filter;
     std::vector<std::vector<wxDateTime>> months;  // each month's days, the next month first
     size_t month = 0;  // the one under way

@@ -4,6 +4,7 @@
 // all-day area. Owned by its window; GUI thread only.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -76,6 +77,8 @@ class CItemSchedule : public CItem
   // The next minute after the last layout: the current-time marker and row
   // stand where that layout's minute put them.
   wxDateTime NextTimedChange() const override { return m_LaidOutUntil; }
+  // A change to the days the last layout showed, or to tasks that days show.
+  bool ShowsChange(const CStoreChange& change) const override;
 
   // An empty list is ignored; otherwise it replaces the part's items.
   void SetItems(eSchedule part, std::vector<std::unique_ptr<CItem>> items);
@@ -192,6 +195,10 @@ class CItemSchedule : public CItem
   wxDateTime m_ScrolledFor;
   bool m_PlaceChosen = false;
   wxDateTime m_LaidOutUntil;  // the start of the minute after the last layout
+  // The local days (CCalendarManager::LocalDayNumber) the last layout
+  // showed, first and last; every day before the first layout.
+  int m_ShownFirstDay = INT_MIN;
+  int m_ShownLastDay = INT_MAX;
   std::unique_ptr<CItemGroupScroll> m_GridGroup;    // id "Grid"
   std::unique_ptr<CItemGroupScroll> m_AllDayGroup;  // id "AllDay"
   CAppearanceContainer m_Appearances;               // "eventarea." keys; the box is number 0

@@ -149,6 +149,8 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
 
   CEventPositionArray allDay;
   std::vector<CEventPositionArray> timed(days);
+  m_ShownFirstDay = days > 0 ? CCalendarManager::LocalDayNumber(firstDay) : INT_MAX;
+  m_ShownLastDay = days > 0 ? m_ShownFirstDay + days - 1 : INT_MIN;
   wxDateTime day = firstDay;
   for (int d = 0; d < days; ++d, day += wxDateSpan::Days(1))
   {
@@ -302,6 +304,11 @@ int CItemSchedule::EventLineHeight()
     return line + margin(1) + margin(3);
   }
   return 0;
+}
+
+bool CItemSchedule::ShowsChange(const CStoreChange& change) const
+{
+  return change.calendarTasks || change.TouchesDays(m_ShownFirstDay, m_ShownLastDay);
 }
 
 void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay)

@@ -27,6 +27,9 @@ class CItemListCalendar : public CItemList
   // Builds a row per configured calendar the window shows, in the order of
   // the settings, then lays them out.
   void Create(bool reload) override;
+  // It lists calendars, not their items; a calendar that comes or goes
+  // changes everything.
+  bool ShowsChange(const CStoreChange& change) const override { return change.everything; }
   // "active." and "inactive." appearance keys; the rest goes to the list
   // base.
 

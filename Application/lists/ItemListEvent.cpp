@@ -187,6 +187,9 @@ struct CItemListEvent::Gathered
   wxDateTime firstDay;
   wxString skin, window;
   bool todayOnly = false;
+  // The local days (CCalendarManager::LocalDayNumber) listed, first and last.
+  int firstShown = INT_MAX;
+  int lastShown = INT_MIN;
   // Set by the store's change: made again by the next build, kept until
   // then, as the last build's records point into the entries.
   bool stale = false;
@@ -207,6 +210,11 @@ void CItemListEvent::OnStoreChanged()
   if (m_Gathered)
     m_Gathered->stale = true;
   m_Prepared.reset();
+}
+
+bool CItemListEvent::ShowsChange(const CStoreChange& change) const
+{
+  return !m_Gathered || change.TouchesDays(m_Gathered->firstShown, m_Gathered->lastShown);
 }
 
 void CItemListEvent::Create(bool reload)
@@ -389,6 +397,11 @@ void CItemListEvent::GatherDays(Gathered& gathered)
   CCalendarManager& calendars = GetCalendars();
   CDayNumbers& days = gathered.days;
   const std::vector<wxDateTime> shown = ShownDays(gathered.firstDay);
+  if (!shown.empty())
+  {
+    gathered.firstShown = CCalendarManager::LocalDayNumber(shown.front());
+    gathered.lastShown = CCalendarManager::LocalDayNumber(shown.back());
+  }
   wxDateTime day;
   // All the shown days in one pass over their events: a series is listed
   // once for the range, where a query per day went through the store's

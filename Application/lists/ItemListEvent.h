@@ -81,6 +81,8 @@ class CItemListEvent : public CItemList
   wxString Get(const wxString& key) override;
   // EVENT_REDRAW_ALL once a listed event has ended, at most once a minute.
   eEventResult OnTimer() override;
+  // A change to the days its last build listed (it lists no tasks).
+  bool ShowsChange(const CStoreChange& change) const override;
 
   // The header text of a record.
   wxString CreateHeaderString(const SortableEventItem& record);

@@ -112,6 +112,8 @@ class CItemListTodo : public CItemList
   // EVENT_REDRAW_ALL once a listed task became overdue, at most once a
   // minute.
   eEventResult OnTimer() override;
+  // A change to tasks (it lists no events).
+  bool ShowsChange(const CStoreChange& change) const override { return change.everything || change.tasks; }
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 

@@ -2,11 +2,14 @@
 // calendar kind, exporting the selected (or all listed) items through one,
 // writing a backup archive and restoring one, and printing. Each runs its dialogs one
 // after another on the GUI thread; m_Busy keeps the window open meanwhile.
+// An import, an export and a backup then go on beside the windows and
+// report when done, also after the window has closed.
 #include <wx/calctrl.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
@@ -15,14 +18,17 @@
 #include "dialogs/DialogPrint.h"
 #include "dialogs/DropTarget.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/PluginManager.h"
 #include "manager/ComponentListBox.h"
 #include "manager/DialogNewManager.h"
+#include "manager/ExportRun.h"
 #include "manager/ManagerFilesHost.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "util/WorkerCall.h"
 #include "windows/CustomEvent.h"
 
 std::function<wxString(wxWindow*, const CDialogNewManager::FileRequest&)> CDialogNewManager::c_FileChooser;
@@ -114,8 +120,7 @@ void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
   if (path.empty())
     return;
   // The store's change notice redraws the desktop windows.
-  if (CDropTarget::Import(handler, path, &m_Context.program.store, m_Context.program.settings.m_Calendars, this,
-                          false))
+  if (CDropTarget::Import(handler, path, m_Context.program, this, false))
     RefreshList(false);
   else
     CDialogMessage::Error(this, L"Plumetra", _("Import failed!"));
@@ -166,6 +171,25 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
   if (path.empty())
     return;
 
+  const bool todos = m_ShowTodos;
+  auto report = [window = wxWeakRef<CDialogNewManager>(this), todos](bool written, int count) {
+    if (!written)
+    {
+      CDialogMessage::Error(window.get(), L"Plumetra", _("Export failed!"));
+      return;
+    }
+    CDialogMessage::Information(window.get(), L"Plumetra",
+                                todos ? wxString::Format(_("Exported %i todo items successfully."), count)
+                                      : wxString::Format(_("Exported %i events successfully."), count));
+  };
+  // A kind that exports in two halves copies the items a slice at a time
+  // and writes the file beside the windows; the report comes when it is
+  // written.
+  if (std::unique_ptr<CCalendarExport> out = handler->BeginExport(path))
+  {
+    CExportRun::Start(m_Context.program.store, std::move(out), uids, report);
+    return;
+  }
   // Gathered only now: the store may have let items go while the dialogs
   // ran, and the array holds the store's own components, not copies.
   CIcalComponentArray components;
@@ -175,15 +199,7 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
     if (item && item->m_Component)
       components.Add(item->m_Component.get());
   }
-  if (!handler->Export(components, path))
-  {
-    CDialogMessage::Error(this, L"Plumetra", _("Export failed!"));
-    return;
-  }
-  const int count = static_cast<int>(components.size());
-  CDialogMessage::Information(this, L"Plumetra",
-                              m_ShowTodos ? wxString::Format(_("Exported %i todo items successfully."), count)
-                                          : wxString::Format(_("Exported %i events successfully."), count));
+  report(handler->Export(components, path), static_cast<int>(components.size()));
 }
 
 wxString CDialogNewManager::BackupFileName(const wxDateTime& day)
@@ -220,15 +236,23 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
   // The calendars' files hold the last change only once their saves, left
   // to the store's worker, are done.
   m_Context.program.store.WaitForWrites(nullptr);
-  const wxArrayString stored = CBackupHelper::CreateBackup(path, m_Context.files.GetSettingsFile(),
-                                                           m_Context.files.GetBackupCalendarFiles());
-  if (!wxFileName::FileExists(path))
-  {
-    CDialogMessage::Error(this, _("Write error!"), _("Unable to create the backup file."));
-    return;
-  }
-  if (!stored.empty())
-    CDialogMessage::Information(this, _("Backup was successful."), BackupReport(stored));
+  // The archive of large calendars takes seconds to pack: it is made
+  // beside the windows, as the daily backup is, and reported when done.
+  auto stored = std::make_shared<wxArrayString>();
+  worker_call::Run(
+      [stored, path = wxString(path.wc_str()), settings = wxString(m_Context.files.GetSettingsFile().wc_str()),
+       calendars = m_Context.files.GetBackupCalendarFiles()] {
+        *stored = CBackupHelper::CreateBackup(path, settings, calendars);
+      },
+      [stored, path, window = wxWeakRef<CDialogNewManager>(this)] {
+        if (!wxFileName::FileExists(path))
+        {
+          CDialogMessage::Error(window.get(), _("Write error!"), _("Unable to create the backup file."));
+          return;
+        }
+        if (!stored->empty())
+          CDialogMessage::Information(window.get(), _("Backup was successful."), BackupReport(*stored));
+      });
 }
 
 void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)

@@ -11,6 +11,7 @@ set(SUBSYSTEM_SOURCES
   DialogNewManagerCommands.cpp
   DialogNewManagerMenus.cpp
   DialogNewManagerFiles.cpp
+  ExportRun.cpp
   HyperLink.cpp
   ToolButton.cpp
   ToolButtonLabel.cpp)

@@ -99,6 +99,14 @@ bool CBackgroundWrites::Pending(CCalendarHandler* handler) const
   return false;
 }
 
+void CBackgroundWrites::Told(CCalendarHandler* handler)
+{
+  if (handler)
+    m_Failed.erase(handler);
+  else
+    m_Failed.clear();
+}
+
 bool CBackgroundWrites::Wait(CCalendarHandler* handler)
 {
   std::unique_lock<std::mutex> lock(m_Mutex);
@@ -123,6 +131,7 @@ void CBackgroundWrites::WhenDone(CCalendarHandler* handler, std::function<void(b
     return;
   }
   const bool saved = !Kept(handler);
+  Told(handler);
   lock.unlock();
   done(saved);
 }
@@ -202,6 +211,7 @@ void CBackgroundWrites::Run()
         ++waiter;
         continue;
       }
+      Told(waiter->handler);
       ready.push_back(std::move(*waiter));
       waiter = m_Waiters.erase(waiter);
     }

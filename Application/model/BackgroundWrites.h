@@ -55,7 +55,8 @@ public:
   bool Wait(CCalendarHandler* handler);
   // `done` runs once nothing is queued or under way for `handler`, with
   // true when nothing of its saves is kept unsaved then: on the worker, or
-  // on the caller's thread before this returns when nothing is queued.
+  // on the caller's thread before this returns when nothing is queued. It
+  // counts as a wait: a failure it tells is not told to the next Wait.
   void WhenDone(CCalendarHandler* handler, std::function<void(bool saved)> done);
   // Queues the kept saves of `handler` (every calendar when null) again.
   void Retry(CCalendarHandler* handler);
@@ -84,6 +85,8 @@ private:
   void Run();
   bool Pending(CCalendarHandler* handler) const;
   bool Kept(CCalendarHandler* handler) const;
+  // Forgets the failures of `handler` (all when null): they were told.
+  void Told(CCalendarHandler* handler);
   // Moves the kept saves of `handler` (all when null) to the queue's end.
   void Requeue(CCalendarHandler* handler);
   void StartWorker();

@@ -7,6 +7,7 @@
 
 #include <libical/ical.h>
 
+#include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
@@ -182,6 +183,7 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
 
   FlushBatch batch;
   bool changed = false;
+  m_Change = CStoreChange();
   m_FlushNotes = FlushNotes();
   m_FlushNotes.counting = true;
 
@@ -189,6 +191,8 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   bool onlyAdds = false;
   CComponentMap pending = m_PendingComponents.TakeAll(onlyAdds);
   const bool allNew = m_Components.empty() && onlyAdds;
+  if (allNew)
+    m_Change = CStoreChange::Everything();
   std::vector<CComponentMap::node_type> exceptions;
   // A first load notes its items with alarms as it meets them.
   CComponentEntries withAlarms;
@@ -288,7 +292,7 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
       allWritten = false;
   }
   m_Flushing = false;
-  NotifyChanged();
+  NotifyChanged(m_Change);
   return changed;
 }
 
@@ -319,6 +323,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       return false;
     }
     live = found->second.get();
+    NoteChange(live, m_Change);
     for (CCalendarHandler* handler : CHandlerArray(live->m_Handlers))
       if (!Contains(record->m_Handlers, handler))
         DeleteComponent(uid, handler, false, false);
@@ -332,6 +337,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     live->m_Times.Reset();
     if (kind == ICAL_VEVENT_COMPONENT)
       m_Filing.Add(live);
+    NoteChange(live, m_Change);
     live->m_Flags = MODE_WRITE;
     changed = true;
   }
@@ -352,6 +358,10 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       if (flags & MODE_WRITE)
         named = placed.node.mapped()->m_Handlers;
       CHandlerArray dropped;
+      // What it was shown under, for the notice should the merge change it.
+      CStoreChange was;
+      if (!m_Change.everything)
+        NoteChange(live, was);
       changed = MergeComponent(live, std::move(placed.node.mapped()), dropped);
       // A handler sees the day index whole.
       if (!dropped.IsEmpty())
@@ -371,6 +381,8 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
         live->m_Times.Reset();
         m_Filing.Remove(live, filedAs);
         m_Filing.Add(live);
+        m_Change.Add(was);
+        NoteChange(live, m_Change);
       }
     }
     else
@@ -400,6 +412,7 @@ void CCalendarManager::ApplyNew(CalendarComponent* live, FlushBatch& batch)
                                                                                          : L"New event \"%s\": %s",
                     BriefText(live->m_Component.get()), CUtil::ComponentAsCompressedText(live->m_Component.get()));
   m_Filing.Add(live);
+  NoteChange(live, m_Change);
   FinishApplied(live, batch);
 }
 
@@ -431,6 +444,11 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
   if (found == m_Components.end())
     return false;
   CalendarComponent* live = found->second.get();
+  // What the item was shown under; a flush's notice names it too.
+  CStoreChange change;
+  NoteChange(live, change);
+  if (m_Flushing)
+    m_Change.Add(change);
   for (size_t i = 0; i < live->m_Handlers.GetCount(); ++i)
   {
     CCalendarHandler* entry = live->m_Handlers[i];
@@ -456,9 +474,42 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
       return true;
     RemoveComponentFromManager(live);
     m_Components.erase(found);
-    ForgetAlarms(uid);
+    ForgetAlarms(uid, change);
   }
   return true;
+}
+
+void CCalendarManager::NoteChange(CalendarComponent* record, CStoreChange& into)
+{
+  if (into.everything || !record || !record->m_Component)
+    return;
+  if (++into.items > CStoreChange::c_MostNamedItems)
+  {
+    into = CStoreChange::Everything();
+    return;
+  }
+  icalcomponent* component = record->m_Component.get();
+  switch (icalcomponent_isa(component))
+  {
+    case ICAL_VTODO_COMPONENT:
+      into.tasks = true;
+      // As the day queries choose the tasks they list.
+      if (IsMarkedForCalendars(component) ||
+          (m_Settings && m_Settings->m_ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString)))
+        into.calendarTasks = true;
+      break;
+    case ICAL_VEVENT_COMPONENT:
+    {
+      // An event without a start is under way on no day: no day shows it.
+      int first = 0, last = 0;
+      if (GetSpan(record, &first, &last))
+        into.AddDays(first, last);
+      break;
+    }
+    default:
+      into = CStoreChange::Everything();
+      break;
+  }
 }
 
 bool CCalendarManager::DeleteComponent(icalcomponent* component, CCalendarHandler* handler)
@@ -501,6 +552,7 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
     if (failed.Index(uid) != wxNOT_FOUND)
       continue;
     auto found = m_Components.find(uid);
+    CStoreChange change;
     if (found != m_Components.end())
     {
       if (CUtil::IsReadOnly(found->second->m_Component.get(), nullptr, true))
@@ -508,11 +560,12 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
         failed.Add(uid);
         continue;
       }
+      NoteChange(found->second.get(), change);
       RemoveComponentFromManager(found->second.get());
       m_Components.erase(found);
       changed = true;
     }
-    ForgetAlarms(uid);
+    ForgetAlarms(uid, change);
   }
   uids = failed;
   return changed;

@@ -160,16 +160,17 @@ bool CStoreChangeWatch::Follow(CCalendarManager* store)
   return true;
 }
 
-void CCalendarManager::NotifyChanged()
+void CCalendarManager::NotifyChanged(const CStoreChange& change)
 {
-  TellObservers(*m_Observers, [](CCalendarObserver& observer) { observer.OnCalendarsChanged(); });
+  TellObservers(*m_Observers, [&change](CCalendarObserver& observer) { observer.OnCalendarsChanged(change); });
 }
 
-void CCalendarManager::ForgetAlarms(const wxString& uid)
+void CCalendarManager::ForgetAlarms(const wxString& uid, const CStoreChange& change)
 {
   if (m_Alarms)
     m_Alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
-  TellObservers(*m_Observers, [&uid](CCalendarObserver& observer) { observer.OnComponentRemoved(uid); });
+  TellObservers(*m_Observers,
+                [&uid, &change](CCalendarObserver& observer) { observer.OnComponentRemoved(uid, change); });
 }
 
 bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode)
@@ -289,6 +290,8 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
     return false;
   }
   series_exceptions::MarkReadOnly(master->m_Component.get());
+  if (m_Flushing)
+    NoteChange(master, m_Change);
   // Its EXDATEs change.
   master->m_Times.Reset();
   series_exceptions::MarkReadOnly(component);
@@ -350,7 +353,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
     CLog::WarningArgs(L"The handler for calendar \"%s\" was not found", calendarId);
   else
     DetachHandler(handler);
-  NotifyChanged();
+  NotifyChanged(CStoreChange::Everything());
 }
 
 void CCalendarManager::DropAll(bool deleteHandlers)
@@ -371,7 +374,7 @@ void CCalendarManager::DropAll(bool deleteHandlers)
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
   }
-  NotifyChanged();
+  NotifyChanged(CStoreChange::Everything());
 }
 
 void CCalendarManager::DetachHandler(CCalendarHandler* handler)

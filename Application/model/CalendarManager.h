@@ -323,12 +323,17 @@ private:
   std::vector<unsaved_recovery::UnsavedSave> m_Unsaved;
   // A save of `items` to `handler`, on the worker when it may go there.
   bool Save(CCalendarHandler* handler, CBackgroundWrites::eKind kind, std::vector<IcalComponentPtr> items);
-  void NotifyChanged();
+  void NotifyChanged(const CStoreChange& change);
+  // Adds what the record is shown under as it is now (its days, or that it
+  // is a task) to `into`; past CStoreChange::c_MostNamedItems `into`
+  // becomes everything and no record is read any more.
+  void NoteChange(CalendarComponent* record, CStoreChange& into);
   // UpdateAlarm; noAlarmComponents: the caller knows the component holds
   // no VALARM (its handlers' default alarms still count).
   void UpdateAlarm(CalendarComponent* record, bool noAlarmComponents);
-  // Out of the alarm manager's snooze list and the observers' views.
-  void ForgetAlarms(const wxString& uid);
+  // Out of the alarm manager's snooze list and the observers' views;
+  // `change`: what the item was shown under.
+  void ForgetAlarms(const wxString& uid, const CStoreChange& change);
   // AddComponent with the record's handler list set.
   bool AddRecord(std::unique_ptr<CalendarComponent> record, int mode);
 
@@ -356,6 +361,8 @@ private:
     size_t alarmsBeforeAck = 0;
   };
   FlushNotes m_FlushNotes;
+  // What the flush under way changed in the live store, for its notice.
+  CStoreChange m_Change;
   wxDateTime m_NumberedDay;  // DayNumberOf's last day, and its number
   int m_DayNumber = 0;
   // One pending entry (UID and record) into the live store. True when the
@@ -427,8 +434,8 @@ public:
   // the one followed before, which the caller's kept answers did not come from.
   bool Follow(CCalendarManager* store);
 
-  void OnCalendarsChanged() override { m_Changed(); }
-  void OnComponentRemoved(const wxString& /*uid*/) override { m_Changed(); }
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Changed(); }
+  void OnComponentRemoved(const wxString& /*uid*/, const CStoreChange& /*change*/) override { m_Changed(); }
 
 private:
   std::function<void()> m_Changed;

@@ -181,12 +181,18 @@ bool CTaskListBuild::Step(View& view, size_t most)
           records, &m_States, [this](const wxString& uid) { return Position(m_Store, m_Settings, uid); }, &m_Parents);
       // Its views last for the build only.
       std::vector<const wxString*>().swap(m_Parents);
-      MakeHeaderLabels(inputs.primary, records, m_Values, view);
-      CTaskTree::Sort(records);
-      SortTiesAsQueried(records);
+      m_Stage = LABELS;
+      return true;
+    }
+    case LABELS:
+      MakeHeaderLabels(inputs.primary, m_Records, m_Values, view);
+      m_Stage = SORT;
+      return true;
+    case SORT:
+      CTaskTree::Sort(m_Records);
+      SortTiesAsQueried(m_Records);
       m_Stage = DONE;
       return false;
-    }
     case DONE: break;
   }
   return false;

@@ -160,7 +160,11 @@ class CTaskListBuild
     READINGS,  // the store's first readings, and the tasks' parents
     QUERY,
     RECORDS,
-    ORDER,  // tree, header labels and sort
+    // Each a step of its own: at 100,000 items the three held a turn of
+    // the event loop for over 100 ms on a busy machine.
+    ORDER,   // the tree
+    LABELS,  // the header labels
+    SORT,
     DONE
   };
   // The records of the tasks [from, to) of the build's tasks.

@@ -58,6 +58,16 @@ CCalendarLoad::CCalendarLoad(CCalendarManager& store, const std::vector<CCalenda
   m_Timer.Bind(wxEVT_TIMER, &CCalendarLoad::OnTimer, this);
 }
 
+CCalendarLoad::CCalendarLoad(CCalendarManager& store, std::unique_ptr<CCalendarRead> read, std::function<void()> done,
+                             std::function<bool()> held)
+    : m_Store(store), m_Done(std::move(done)), m_Held(std::move(held))
+{
+  Entry entry;
+  entry.read = std::move(read);
+  m_Entries.push_back(std::move(entry));
+  m_Timer.Bind(wxEVT_TIMER, &CCalendarLoad::OnTimer, this);
+}
+
 CCalendarLoad::~CCalendarLoad()
 {
   m_Timer.Stop();
@@ -113,6 +123,8 @@ void CCalendarLoad::Work()
 
 bool CCalendarLoad::IsCurrent(const Entry& entry)
 {
+  if (!entry.handler)
+    return !entry.read->IsSuperseded();
   if (m_Store.FindHandler(entry.calendarId) != entry.handler)
     return false;
   return entry.read ? !entry.read->IsSuperseded() : entry.handler->m_Enabled;
@@ -125,6 +137,7 @@ void CCalendarLoad::Flush(bool redraw)
     m_LastRedraw = std::chrono::steady_clock::now();
   bool allWritten = true;
   m_Store.FlushComponents(allWritten);
+  m_AllWritten = m_AllWritten && allWritten;
   m_RedrawDue = false;
 }
 

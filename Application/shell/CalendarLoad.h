@@ -8,6 +8,7 @@
 // calendar's end and every few seconds of a large one's items. While the
 // windows' redraw reads the store the slices wait; the parse goes on. A
 // kind that reads only through Read is read on the GUI thread in its turn.
+// An import runs the same way, as a load of one read handed to it.
 // Owned by the application object; made, run and ended on the GUI thread.
 #pragma once
 
@@ -38,6 +39,10 @@ public:
   // none: never held.
   CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
                 std::function<void()> done, std::function<bool()> held = nullptr);
+  // A load of one read begun elsewhere (an import's), which hands its
+  // items on until the read itself is superseded.
+  CCalendarLoad(CCalendarManager& store, std::unique_ptr<CCalendarRead> read, std::function<void()> done,
+                std::function<bool()> held = nullptr);
   // Ends the load where it stands: a parse under way is waited for, and
   // items not yet in the store are dropped.
   ~CCalendarLoad();
@@ -56,6 +61,8 @@ public:
   // flushes ask for a redraw only at each calendar's end and now and then
   // within a large one. False outside the load's own flushes.
   bool IsRedrawDue() const { return m_RedrawDue; }
+  // False once one of the load's flushes found a calendar's Write failed.
+  bool AllWritten() const { return m_AllWritten; }
 
   // The longest a slice aims to keep the GUI thread, in milliseconds.
   static constexpr int c_SliceMs = 25;
@@ -63,7 +70,7 @@ public:
 private:
   struct Entry
   {
-    CCalendarHandler* handler = nullptr;  // may be gone: checked by id before each use
+    CCalendarHandler* handler = nullptr;  // may be gone: checked by id before each use; null for a handed read
     wxString calendarId;
     std::unique_ptr<CCalendarRead> read;  // null: the kind reads only through Read
     bool parsed = false;                  // under m_Mutex
@@ -90,6 +97,7 @@ private:
   size_t m_SliceItems = 500;   // adjusted to what a slice took
   bool m_Running = false;
   bool m_RedrawDue = false;
+  bool m_AllWritten = true;
   // The last flush that asked for a redraw, or the current calendar's first
   // items when they came later.
   std::chrono::steady_clock::time_point m_LastRedraw;

@@ -13,11 +13,11 @@ CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)
 {
 }
 
-void CCalendarRelay::OnCalendarsChanged()
+void CCalendarRelay::OnCalendarsChanged(const CStoreChange& change)
 {
   // While the calendars load, each slice's flush would walk the whole store
   // for due alarms; the load's end looks once.
-  const bool loading = m_App.m_CalendarLoad && m_App.m_CalendarLoad->IsRunning();
+  const bool loading = m_App.IsLoadRunning();
   if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !loading)
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
@@ -27,12 +27,12 @@ void CCalendarRelay::OnCalendarsChanged()
   // refresh draws all at its end.
   if (!loading)
   {
-    m_App.NoteStoreChange();
+    m_App.NoteStoreChange(change);
   }
   else
   {
     m_App.MarkStoreChanged();
-    if (m_App.m_CalendarLoad->IsRedrawDue())
+    if (m_App.IsLoadRedrawDue())
       m_App.RequestRedrawInSlices();
   }
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
@@ -43,10 +43,10 @@ void CCalendarRelay::OnCalendarsChanged()
   }
 }
 
-void CCalendarRelay::OnComponentRemoved(const wxString& uid)
+void CCalendarRelay::OnComponentRemoved(const wxString& uid, const CStoreChange& change)
 {
   if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
     m_App.m_SkinData->alarmWindow->RemoveAlarm(uid);
   // A deletion goes live without a flush: this is its only notice.
-  m_App.NoteStoreChange();
+  m_App.NoteStoreChange(change);
 }

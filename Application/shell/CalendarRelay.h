@@ -17,8 +17,8 @@ public:
   // The skins and redraws are `app`'s, as they are at each notice.
   CCalendarRelay(CCalendarManager& store, CPlumetra& app);
 
-  void OnCalendarsChanged() override;
-  void OnComponentRemoved(const wxString& uid) override;
+  void OnCalendarsChanged(const CStoreChange& change) override;
+  void OnComponentRemoved(const wxString& uid, const CStoreChange& change) override;
 
 private:
   CPlumetra& m_App;

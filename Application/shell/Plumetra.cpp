@@ -39,6 +39,7 @@
 #include "dialogs/HtmlWindow.h"
 #include "google/GoogleKinds.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/PluginManager.h"
 #include "items/CalendarItemMaker.h"
 #include "items/ItemCalendar.h"
@@ -243,6 +244,10 @@ public:
   {
     if (m_App.m_ControlWindow)
       m_App.m_ControlWindow->OnCommand(event);
+  }
+  void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done) override
+  {
+    m_App.RunRead(std::move(read), std::move(done));
   }
   wxMenu* CreateContextMenu(CWindowContainer* window, const wxPoint& point) override
   {
@@ -763,6 +768,12 @@ void CPlumetra::EndCalendarLoad()
     m_Config->SetRefreshStep(0);
   }
   m_CalendarLoad.reset();
+  // An import's items were asked for: they go to the store before a refresh
+  // or the end replaces its calendars, without its closing report.
+  for (std::unique_ptr<CCalendarLoad>& load : m_ReadLoads)
+    if (load->IsRunning())
+      load->Finish();
+  m_ReadLoads.clear();
   // A finish still queued belonged to that load.
   ++m_RefreshGeneration;
   m_FinishPending = false;
@@ -834,6 +845,8 @@ void CPlumetra::ReleaseAll()
   // steps reach the services released below.
   m_Steps->Clear();
   m_QueuedRedraw.reset();
+  m_StaleStepQueued = false;
+  m_StaleWindows.clear();
   // The backup logs and reads the settings file: it ends before either goes.
   WaitForBackup();
   EndCalendarLoad();

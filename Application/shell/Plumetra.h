@@ -49,6 +49,7 @@ class wxFileName;
 class CIPCServer;
 class CEdgeLayout;
 struct RedrawPass;
+struct CStoreChange;
 
 // Closes the script state; declared here so the header needs no Lua include.
 struct LuaStateDeleter
@@ -120,6 +121,15 @@ public:
   // a redraw of all in slices draws from the store as it was when it began.
   std::unique_ptr<CCalendarLoad> MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
                                                   std::function<void()> done);
+  // A read begun elsewhere (an import's) in a load of its own beside the
+  // calendars' (CWindowHost::RunRead).
+  void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done);
+  // Whether the calendars' load or a read handed to RunRead hands items to
+  // the store, and whether the windows are to show the flush under way.
+  bool IsLoadRunning() const;
+  bool IsLoadRedrawDue() const;
+  // What holds a load's slices back (CCalendarLoad's `held`).
+  std::function<bool()> LoadHeld();
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
@@ -160,14 +170,37 @@ public:
   CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served);
   // The store's notices ask for a redraw and note that the windows may
   // point at records the store no longer holds; before a window handles
-  // input, that redraw runs at once (unless one is running).
-  void NoteStoreChange();
+  // input, that redraw runs at once (unless one is running). A change that
+  // names what it touched (NoteScopedChange) is drawn only by the windows
+  // that show it.
+  void NoteStoreChange(const CStoreChange& change);
+  // Once the start and any refresh are through, a change that names its
+  // days and tasks leaves every window that does not show them as it is;
+  // those that do are noted stale and drawn one a turn by a step
+  // (RedrawStaleStep), or at once when input reaches one. False where the
+  // change must go to every window.
+  bool NoteScopedChange(const CStoreChange& change);
+  // The step that draws the stale windows, each after the windows it hangs
+  // from, a turn each, after the turns its items take to prepare
+  // (CItem::PrepareBuildStep); done once none is left.
+  CStepQueue::Step RedrawStaleStep();
+  // Lays out and draws one stale window (and first the stale windows it
+  // hangs from) alone, where it stands.
+  void RedrawStale(CWindowContainer* window);
+  // Drops the stale marks of windows the skin set shown no longer holds (a
+  // refresh made new ones); only their addresses are compared.
+  void ForgetStaleWindowsGone();
   // Notes that the windows may point at records the store no longer
   // holds, without asking for a redraw.
   void MarkStoreChanged();
   // `input`: the window about to handle input, which alone must be current;
   // none: every window.
   void CatchUpWithStore(CWindowContainer* input = nullptr);
+  // The windows a change that named what it touched left behind the store,
+  // in the order they were noted; each leaves the list when it is laid out
+  // again.
+  std::vector<CWindowContainer*> m_StaleWindows;
+  bool m_StaleStepQueued = false;  // RedrawStaleStep waits in m_Steps
   // Draws `input` alone where a pass queued to draw every window will come
   // to the rest; false where it cannot.
   bool CatchUpAlone(CWindowContainer* input);
@@ -335,6 +368,8 @@ public:
   std::unique_ptr<CCalendarRelay> m_CalendarRelay;  // the store's notices to the windows
   // The calendars' read of the last refresh; ends before the store does.
   std::unique_ptr<CCalendarLoad> m_CalendarLoad;
+  // The reads handed to RunRead that are still under way; end with it.
+  std::vector<std::unique_ptr<CCalendarLoad>> m_ReadLoads;
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
@@ -375,7 +410,7 @@ public:
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
   bool m_StoreChanged = false;  // since every window was last laid out
-  unsigned long long m_StoreChangeCount = 0;  // MarkStoreChanged calls so far
+  unsigned long long m_StoreChangeCount = 0;  // store changes noted so far, scoped ones too
   // The work the start and the refresh's finish do from the event loop.
   // Made with the application object; its steps reach the members below.
   std::unique_ptr<CStepQueue> m_Steps;

@@ -28,11 +28,7 @@
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
-namespace
-{
-// One step of the work the items' next layout and drawing would do, by the
-// first item that has any left; false when none had.
-bool PrepareStep(std::vector<std::unique_ptr<CItem>>& items)
+bool PrepareRedrawStep(std::vector<std::unique_ptr<CItem>>& items)
 {
   for (const std::unique_ptr<CItem>& item : items)
   {
@@ -40,13 +36,15 @@ bool PrepareStep(std::vector<std::unique_ptr<CItem>>& items)
       return true;
     if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
     {
-      if (PrepareStep(group->m_Children))
+      if (PrepareRedrawStep(group->m_Children))
         return true;
     }
   }
   return false;
 }
 
+namespace
+{
 // A display's index for a point, wxNOT_FOUND when none holds it.
 int DisplayOf(const wxPoint& point)
 {
@@ -330,7 +328,7 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
         pass->prepareTurns = 0;
       }
       if ((!pass->monthChangeOnly || next->RedrawOnMonthChange()) &&
-          pass->prepareTurns < RedrawPass::c_MostPrepareTurns && PrepareStep(next->m_Items))
+          pass->prepareTurns < RedrawPass::c_MostPrepareTurns && PrepareRedrawStep(next->m_Items))
       {
         ++pass->prepareTurns;
         return false;
@@ -412,9 +410,13 @@ void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
   });
 }
 
-void CPlumetra::NoteStoreChange()
+void CPlumetra::NoteStoreChange(const CStoreChange& change)
 {
+  if (NoteScopedChange(change))
+    return;
   MarkStoreChanged();
+  // The redraw asked for below lays every window out after this.
+  m_StaleWindows.clear();
   // A window a turn, as after a load: drawn in one go, an entry added to
   // a store of 100,000 items held the windows for a quarter of a second,
   // most of it the task list built whole. Input meanwhile catches up the
@@ -440,7 +442,19 @@ void CPlumetra::MarkStoreChanged()
 
 void CPlumetra::CatchUpWithStore(CWindowContainer* input)
 {
-  if (!m_StoreChanged || m_Redrawing)
+  if (m_Redrawing)
+    return;
+  ForgetStaleWindowsGone();
+  if (!input)
+  {
+    while (!m_StaleWindows.empty())
+      RedrawStale(m_StaleWindows.front());
+  }
+  else if (std::find(m_StaleWindows.begin(), m_StaleWindows.end(), input) != m_StaleWindows.end())
+  {
+    RedrawStale(input);
+  }
+  if (!m_StoreChanged)
     return;
   // Drawn alone since the last change: it is as current as a pass would
   // make it.
@@ -515,7 +529,11 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   // 100,000 items laying every window out again took about a second.
   const bool laidOut = !keepCurrentLayout || !window->IsLayoutCurrent();
   if (laidOut)
+  {
     window->Initialize(false);
+    // Laid out from the store as it is now.
+    m_StaleWindows.erase(std::remove(m_StaleWindows.begin(), m_StaleWindows.end(), window), m_StaleWindows.end());
+  }
   const wxSize size = window->m_Size;
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
 

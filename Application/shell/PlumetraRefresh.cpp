@@ -2,6 +2,7 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <lua.hpp>
@@ -21,6 +22,7 @@
 #include "dialogs/DialogMessage.h"
 #include "dialogs/DialogComponent.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
@@ -332,17 +334,63 @@ bool CPlumetra::StartRefreshLoad(RefreshRun& run)
   return background;
 }
 
-std::unique_ptr<CCalendarLoad> CPlumetra::MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
-                                                           std::function<void()> done)
+void CPlumetra::RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done)
+{
+  if (!m_CalendarManager)
+    return;
+  auto running = std::make_shared<CCalendarLoad*>(nullptr);
+  auto finished = [this, running, done = std::move(done)] {
+    CCalendarLoad* load = *running;
+    // The load's flushes left the alarms to its end.
+    if (m_SkinData && m_SkinData->alarmWindow)
+      m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+    // On the next turn, not inside the load's own timer: the load ends
+    // first, and `done` may show a box whose event loop would run a
+    // refresh that ends every load.
+    CallAfter([this, load, done, allWritten = load->AllWritten()] {
+      m_ReadLoads.erase(std::remove_if(m_ReadLoads.begin(), m_ReadLoads.end(),
+                                       [load](const std::unique_ptr<CCalendarLoad>& one) { return one.get() == load; }),
+                        m_ReadLoads.end());
+      if (done)
+        done(allWritten);
+    });
+  };
+  auto load = std::make_unique<CCalendarLoad>(*m_CalendarManager, std::move(read), std::move(finished), LoadHeld());
+  *running = load.get();
+  load->StartInBackground();
+  m_ReadLoads.push_back(std::move(load));
+}
+
+bool CPlumetra::IsLoadRunning() const
+{
+  if (m_CalendarLoad && m_CalendarLoad->IsRunning())
+    return true;
+  return std::any_of(m_ReadLoads.begin(), m_ReadLoads.end(),
+                     [](const std::unique_ptr<CCalendarLoad>& load) { return load->IsRunning(); });
+}
+
+bool CPlumetra::IsLoadRedrawDue() const
+{
+  if (m_CalendarLoad && m_CalendarLoad->IsRedrawDue())
+    return true;
+  return std::any_of(m_ReadLoads.begin(), m_ReadLoads.end(),
+                     [](const std::unique_ptr<CCalendarLoad>& load) { return load->IsRedrawDue(); });
+}
+
+std::function<bool()> CPlumetra::LoadHeld()
 {
   // A pass the store changed under since it began prepares nothing more:
   // holding the items back then would only lengthen the load. While the
   // scripts load, a box one of them opens turns the event loop: the load
   // must not end in it, or its finish would lay the windows out and run
   // their create actions against scripts only half read.
-  return std::make_unique<CCalendarLoad>(
-      *m_CalendarManager, handlers, std::move(done),
-      [this] { return m_LoadingScripts || (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount); });
+  return [this] { return m_LoadingScripts || (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount); };
+}
+
+std::unique_ptr<CCalendarLoad> CPlumetra::MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
+                                                           std::function<void()> done)
+{
+  return std::make_unique<CCalendarLoad>(*m_CalendarManager, handlers, std::move(done), LoadHeld());
 }
 
 void CPlumetra::StartInSlices()

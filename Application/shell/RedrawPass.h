@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/longlong.h>
@@ -16,6 +17,11 @@
 #include "windows/WindowTypes.h"
 
 struct SkinData;
+class CItem;
+
+// One step of the work the items' next layout and drawing would do, by the
+// first item that has any left; false when none had.
+bool PrepareRedrawStep(std::vector<std::unique_ptr<CItem>>& items);
 
 struct RedrawPass
 {

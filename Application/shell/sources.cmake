@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   PlumetraFirstRun.cpp
   PlumetraRedraw.cpp
   PlumetraSession.cpp
+  PlumetraStale.cpp
   PlumetraWatch.cpp
   StepQueue.cpp
   UnsavedNotice.cpp

@@ -34,6 +34,7 @@ set(SUBSYSTEM_SOURCES
   UtilText.cpp
   TextShortening.cpp
   PictureHeader.cpp
+  WorkerCall.cpp
 )
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).

@@ -417,6 +417,11 @@ bool CItem::RedrawOnMonthChange()
   return false;
 }
 
+bool CItem::ShowsChange(const CStoreChange& /*change*/) const
+{
+  return true;
+}
+
 wxDateTime CItem::NextTimedChange() const
 {
   return wxDateTime();

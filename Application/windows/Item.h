@@ -19,6 +19,7 @@
 
 #include "util/Util.h"
 #include "config/WindowSettings.h"
+#include "model/CalendarObserver.h"
 #include "model/ComponentFilter.h"
 #include "skin/FittedText.h"
 #include "skin/ViewContext.h"
@@ -137,6 +138,11 @@ class CItem
   // reads does. A redraw of every window for passing time lays a window out
   // again only once one of its items has passed this.
   virtual wxDateTime NextTimedChange() const;
+  // Whether the store's `change` may leave stale what the last Create and
+  // Initialize made: the item showed some of what changed. An item that
+  // reads the store and cannot tell answers true, as the base does; one
+  // that never reads it answers false.
+  virtual bool ShowsChange(const CStoreChange& change) const;
   // Common keys: x1, y1, x2, y2, w, h, origin1, origin2, visible, extraarea
   // (any case). A handled key marks the draw layer dirty.
   virtual void Set(const wxString& key, const wxString& value);

@@ -22,6 +22,8 @@ class CItemEdit : public CItem
   ~CItemEdit() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   // Creates the field on first use.
   void Create(bool reload) override;
   // Places and styles the field; draws nothing into the image.

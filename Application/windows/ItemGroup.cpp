@@ -305,6 +305,12 @@ bool CItemGroup::RedrawOnMonthChange()
                      [](const std::unique_ptr<CItem>& child) { return child->RedrawOnMonthChange(); });
 }
 
+bool CItemGroup::ShowsChange(const CStoreChange& change) const
+{
+  return std::any_of(m_Children.begin(), m_Children.end(),
+                     [&change](const std::unique_ptr<CItem>& child) { return child->ShowsChange(change); });
+}
+
 void CItemGroup::AddItem(std::unique_ptr<CItem> item)
 {
   if (!item)

@@ -46,6 +46,8 @@ class CItemGroup : public CItem
   int GetSmartHideStatus() override;
   void AddStandardTooltip() override;
   bool RedrawOnMonthChange() override;
+  // Whether a child shows it.
+  bool ShowsChange(const CStoreChange& change) const override;
   // The group becomes the item's parent and gives it its own layer.
   virtual void AddItem(std::unique_ptr<CItem> item);
 

@@ -20,6 +20,8 @@ class CItemImage : public CItem
   ~CItemImage() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   void Create(bool reload) override;
   void Initialize(const wxSize& windowSize) override;
   void AddTooltips() override;

@@ -16,6 +16,8 @@ class CItemMonth : public CItem
   ~CItemMonth() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   // Moves the displayed month; returns EVENT_REDRAW_MONTH.

@@ -20,6 +20,8 @@ class CItemText : public CItem
   ~CItemText() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;
   wxRect Draw(wxImage& target, bool all) override;

@@ -20,6 +20,8 @@ class CItemTime : public CItem
   ~CItemTime() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   // True when the item follows the displayed month ("showmonth" set).

@@ -16,6 +16,8 @@ class CItemYear : public CItem
   ~CItemYear() override;
 
   std::unique_ptr<CItem> Duplicate() override;
+  // Reads nothing of the store.
+  bool ShowsChange(const CStoreChange& /*change*/) const override { return false; }
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   bool RedrawOnMonthChange() override;

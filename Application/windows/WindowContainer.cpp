@@ -352,6 +352,17 @@ bool CWindowContainer::IsLayoutCurrent()
   return !AnyTimedChangePassed(m_Items, CClock::Now());
 }
 
+bool CWindowContainer::ShowsChange(const CStoreChange& change) const
+{
+  if (change.IsEmpty())
+    return false;
+  if (change.everything || !m_LaidOutFor.made || m_InitAction || m_LuaHandlers.count(LUA_EVENT_INITIALIZE) ||
+      m_LuaHandlers.count(LUA_EVENT_REDRAW))
+    return true;
+  return std::any_of(m_Items.begin(), m_Items.end(),
+                     [&change](const std::unique_ptr<CItem>& item) { return item->ShowsChange(change); });
+}
+
 wxSize CWindowContainer::RequestedSize()
 {
   wxSize size = m_SkinSize;

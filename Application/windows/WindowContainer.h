@@ -19,6 +19,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "model/CalendarObserver.h"
 #include "util/Collections.h"
 #include "windows/WindowBase.h"
 #include "windows/WindowTypes.h"
@@ -90,6 +91,11 @@ class CWindowContainer : public CWindowBase
   // NextTimedChange has passed. Never for a window whose layout runs a
   // script (an initialise handler or action): what that shows is unknown.
   bool IsLayoutCurrent();
+  // Whether the store's `change` may leave what the window shows stale: an
+  // item of it showed some of what changed, or the window has not been laid
+  // out yet, or a script lays it out or draws it (what that reads is
+  // unknown). A window it leaves alone holds no record the change touched.
+  bool ShowsChange(const CStoreChange& change) const;
 
   void AddItem(std::unique_ptr<CItem> item);
   // The first top-level match (groups search their children), or null.

@@ -1,10 +1,12 @@
 #include "windows/WindowHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <wx/menu.h>
 
+#include "handlers/CalendarRead.h"
 #include "windows/skinset/SkinData.h"
 #include "windows/WindowTooltip.h"
 
@@ -49,4 +51,15 @@ CWindowTooltip* CWindowHost::GetTooltipWindow()
 void CWindowHost::DeleteContextMenu(wxMenu* menu)
 {
   delete menu;
+}
+
+void CWindowHost::RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done)
+{
+  read->Parse();
+  while (!read->Deliver(SIZE_MAX))
+  {
+  }
+  read.reset();
+  if (done)
+    done(true);
 }

@@ -7,6 +7,9 @@
 // redraws). GUI thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -14,6 +17,7 @@
 #include "config/TodoSorting.h"
 
 class wxCommandEvent;
+class CCalendarRead;
 class wxMenu;
 class wxWindow;
 class CWindowContainer;
@@ -108,6 +112,14 @@ class CWindowHost
   // Where a menu records what it was opened on for the command that runs
   // from it; null without a control window.
   virtual CMenuContext* GetMenuContext() { return nullptr; }
+  // Runs a read begun elsewhere (an import's) as the calendars' load runs
+  // its reads: the parse off the GUI thread, the items handed on in slices
+  // that the windows draw only now and then. `done` runs on the GUI thread
+  // once the last item is in, with false when a flush found a calendar's
+  // Write failed; never when the program ends first. A host without a load
+  // reads it whole at once, before this returns, and leaves the flush to
+  // `done`.
+  virtual void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done);
 
   // The item editors, which live above the windows. Each opens a window of
   // its own that the user closes; false when the program has no editors.

@@ -109,8 +109,8 @@ class CNoticeTimes : public CCalendarObserver
 {
  public:
   explicit CNoticeTimes(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged() override { m_Changes.push_back(Clock::now()); }
-  void OnComponentRemoved(const wxString&) override {}
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Changes.push_back(Clock::now()); }
+  void OnComponentRemoved(const wxString&, const CStoreChange&) override {}
 
   std::vector<Clock::time_point> m_Changes;
 

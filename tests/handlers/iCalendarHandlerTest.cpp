@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <wx/confbase.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
@@ -463,6 +464,58 @@ TEST_F(iCalendarHandlerTest, ImportsIcsAndVcsNamesAndGivesItemsWithoutUidANewOne
   EXPECT_FALSE(m_Handler->Import(imported, m_Folder.File(L"none.ics")));
 }
 
+// The import's file is read and parsed on a thread of its own; its items
+// reach the filing on this one, a series before the item that changes one
+// of its occurrences (whatever the file's order) and each with a UID.
+TEST_F(iCalendarHandlerTest, AnImportParsedOnAnotherThreadFilesSeriesFirstAndReportsAFileItCannotRead)
+{
+  const std::string moved = "BEGIN:VEVENT\r\nUID:series\r\nRECURRENCE-ID:20260224T090000Z\r\nDTSTAMP:20260101T080000Z\r\n"
+                            "DTSTART:20260225T090000Z\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n";
+  const std::string zone = "BEGIN:VTIMEZONE\r\nTZID:Plumetra/Import-Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                           "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  WriteText(m_Folder.File(L"in.ics"),
+            Calendar(moved + zone + Event("series", "Weekly", "RRULE:FREQ=WEEKLY\r\n") +
+                     "BEGIN:VTODO\r\nSUMMARY:no uid\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n") +
+                Calendar(Event("second", "In the second calendar")));
+  wxMkdir(m_Folder.File(L"folder.ics"));
+  const struct
+  {
+    const char* name;
+    const wchar_t* file;
+    std::vector<std::string> filed;  // SUMMARYs in the order filed; empty: the read fails
+  } rows[] = {
+      {"file", L"in.ics", {"Weekly", "no uid", "In the second calendar", "Moved"}},
+      {"missing", L"none.ics", {}},
+      {"folder", L"folder.ics", {}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> filed;
+    int failures = 0;
+    ImportFiling filing;
+    filing.file = [&](IcalComponentPtr item) {
+      const char* uid = icalcomponent_get_uid(item.get());
+      EXPECT_TRUE(uid && *uid);
+      filed.push_back(icalcomponent_get_summary(item.get()));
+    };
+    filing.failed = [&] { ++failures; };
+    CiCalendarHandler importer(nullptr, wxString(), c_Kind);
+    std::unique_ptr<CCalendarRead> read = importer.BeginImport(m_Folder.File(row.file), filing);
+    ASSERT_NE(nullptr, read);
+    std::thread parse([&] { read->Parse(); });
+    parse.join();
+    // A slice at a time, as the program hands them on.
+    int slices = 0;
+    while (!read->Deliver(1) && ++slices < 100)
+    {
+    }
+    EXPECT_EQ(row.filed, filed);
+    EXPECT_EQ(row.filed.empty() ? 1 : 0, failures);
+  }
+  EXPECT_NE(nullptr, CTimeConverter::FindTimeZone(L"Plumetra/Import-Zone"));
+}
+
 TEST_F(iCalendarHandlerTest, ExportWritesCleanItemsAndReplacesTheTargetOnlyWhenComplete)
 {
   Items items{"BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:S\r\nX-PLUMETRA-READONLY:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
@@ -487,6 +540,26 @@ TEST_F(iCalendarHandlerTest, ExportWritesCleanItemsAndReplacesTheTargetOnlyWhenC
   chmod(m_Folder.Path().fn_str(), 0755);
   EXPECT_EQ(text, ReadText(m_Folder.File(L"out.ics")));
   ASSERT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
+}
+
+// The manager copies the items on the GUI thread and writes the file on
+// another, by which time the store may have let the items go.
+TEST_F(iCalendarHandlerTest, AnExportWritesItsCopiesOnAnotherThreadAfterTheItemsAreGone)
+{
+  std::unique_ptr<CCalendarExport> out;
+  {
+    Items items{Event("first", "One"), Event("second", "Two")};
+    CiCalendarHandler exporter(nullptr, L"Home", c_Kind);
+    out = exporter.BeginExport(m_Folder.File(L"later"));
+    ASSERT_NE(nullptr, out);
+    for (icalcomponent* item : items.Get()) out->Add(item);
+  }
+  bool written = false;
+  std::thread writer([&] { written = out->Write(); });
+  writer.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"first=One", "second=Two"}}), Layout(m_Folder.File(L"later.ics")));
+  EXPECT_NE(std::string::npos, ReadText(m_Folder.File(L"later.ics")).find("X-WR-CALNAME:Home"));
 }
 
 TEST_F(iCalendarHandlerTest, SettingsRoundTripThroughTheKindsGroup)

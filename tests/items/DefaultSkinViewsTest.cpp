@@ -13,13 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <libical/ical.h>
 
 #include "common/IcalText.h"
 #include "common/StoreHost.h"
+#include "common/LastStoreNotice.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -31,6 +34,8 @@
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
+#include "util/Util.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/SkinItemsSupport.h"
 #include "windows/skinset/SkinXML.h"
 
@@ -160,6 +165,60 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     m_Services.m_Store.FlushComponents(allWritten);
   }
 
+  // The UIDs of the items the window's event boxes show.
+  std::set<wxString> BoxUids()
+  {
+    std::set<wxString> uids;
+    std::function<void(const std::vector<std::unique_ptr<CItem>>&)> walk = [&](const auto& items) {
+      for (const auto& item : items)
+      {
+        auto* box = dynamic_cast<const CItemScheduleEvent*>(item.get());
+        if (box && box->m_Component && box->m_Component->m_Component)
+          uids.insert(CUtil::GetGUID(box->m_Component->m_Component.get()));
+        if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+          walk(group->m_Children);
+        if (auto* month = dynamic_cast<CItemCalendar*>(item.get()))
+          walk(month->m_EventBoxes);
+        if (auto* schedule = dynamic_cast<CItemSchedule*>(item.get()))
+        {
+          walk(schedule->m_GridGroup->m_Children);
+          walk(schedule->m_AllDayGroup->m_Children);
+        }
+      }
+    };
+    walk(m_Window->m_Items);
+    return uids;
+  }
+
+  // Fault pinned: every change of the store laid every window out again
+  // (at 100,000 items a delete held the GUI thread 215 ms). The window now
+  // tells from the store's notice whether it shows the change; the program
+  // lays out only those that do, so one that says no must hold nothing the
+  // change touched, and one that says yes shows the change once laid out.
+  void ExpectChangesShownWhereTheyFall(const std::string& shownStart)
+  {
+    CLastStoreNotice notice(m_Services.m_Store);
+    SaveFromEditor("september", "20260911T090000");
+    EXPECT_FALSE(m_Window->ShowsChange(notice.m_Change)) << "September is not shown";
+    CHandlerArray handlers;
+    handlers.Add(m_Handler.get());
+    m_Services.m_Store.AddComponent(testing_ical::Parse("VTODO", {"UID:task", "SUMMARY:Task", "DUE:20260311T170000"}),
+                                    handlers, CCalendarManager::MODE_SAVE);
+    bool allWritten = true;
+    m_Services.m_Store.FlushComponents(allWritten);
+    EXPECT_FALSE(m_Window->ShowsChange(notice.m_Change)) << "tasks are not shown in calendars";
+
+    SaveFromEditor("shown", shownStart);
+    EXPECT_TRUE(m_Window->ShowsChange(notice.m_Change));
+    Redraw();
+    EXPECT_EQ(1u, BoxUids().count(L"shown"));
+    m_Services.m_Store.DeleteComponent(L"shown", nullptr, true, false);
+    EXPECT_TRUE(m_Window->ShowsChange(notice.m_Change));
+    Redraw();
+    EXPECT_EQ(0u, BoxUids().count(L"shown"));
+    EXPECT_EQ(0u, BoxUids().count(L"september"));
+  }
+
   // How far below the grid's top the current time stands, in pixels.
   static int NowBelowTop(CItemSchedule& schedule)
   {
@@ -248,6 +307,12 @@ TEST_P(DefaultSkinSchedule, ThePlaceAPersonScrolledToHoldsUntilTheShownDaysChang
   Save(L"next-days");
 }
 
+TEST_P(DefaultSkinSchedule, AChangeIsShownByTheWindowOnlyWhereItFalls)
+{
+  ASSERT_NE(nullptr, Show());
+  ExpectChangesShownWhereTheyFall("20260311T160000");
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, DefaultSkinSchedule,
                          testing::Values(View{L"Tintabria", L"Day"}, View{L"Tintabria", L"Week"},
                                          View{L"Nivelle4", L"Day"}, View{L"Nivelle4", L"Week"}),
@@ -330,6 +395,12 @@ TEST_P(DefaultSkinMonth, BusyDaysShowBoxesALineHighBelowTheNumberAndCountTheRest
   EXPECT_EQ(10, shownOn(11));
   EXPECT_EQ(5, shownOn(12));
   EXPECT_FALSE(month->m_MoreMarks.empty());
+}
+
+TEST_P(DefaultSkinMonth, AChangeIsShownByTheWindowOnlyWhereItFalls)
+{
+  ASSERT_NE(nullptr, Show<CItemCalendar>(GetParam()));
+  ExpectChangesShownWhereTheyFall("20260325T100000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DefaultSkinMonth,

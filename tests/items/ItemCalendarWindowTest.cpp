@@ -603,6 +603,30 @@ TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
   CConfig::Current()->m_VisualCategoryMode.m_Value = 0;
 }
 
+// Fault pinned: only the windows that show a change are laid out again, so
+// a change the calendar does not show brings it no draw, and the months
+// beside it were prepared again only at its next draw: the step after such
+// a change built its month whole.
+TEST_F(ItemCalendarWindow, AChangeItDoesNotShowHasTheMonthsBesidePreparedAgain)
+{
+  CCalendarManager& store = m_Services.m_Store;
+  CItemCalendar& calendar = Month();
+  DrawnMonth(*m_Window, calendar);
+  while (calendar.PrepareSlice())
+  {
+  }
+  const auto preparedAhead = [&] {
+    const auto* preparation = calendar.m_Preparation.get();
+    return preparation && !preparation->stale && preparation->month >= preparation->months.size();
+  };
+  ASSERT_TRUE(preparedAhead());
+  Store(store, m_Handler.get(),
+        "UID:november@elsewhere\r\nSUMMARY:November\r\nDTSTART:20261110T090000\r\nDTEND:20261110T100000\r\n",
+        CCalendarManager::MODE_SAVE);
+  EXPECT_FALSE(preparedAhead()) << "what it held may be gone";
+  EXPECT_TRUE(testing_seams::PumpUntil(3000, preparedAhead));
+}
+
 // A month that read its days ahead of its draw turn (as a redraw in slices
 // has it do) draws what a month laid out and drawn whole draws: the same
 // items on each day and the same pixels. What it read serves only while

@@ -13,6 +13,7 @@
 #include "CompiledCatalogue.h"
 #include "ListTestSupport.h"
 #include "common/IcalText.h"
+#include "common/LastStoreNotice.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "model/CalendarComponent.h"
@@ -193,6 +194,48 @@ TEST_F(EventList, KeptRowsFollowEditsTheDayAndTheFont)
       continue;
     EXPECT_EQ(row->m_Kind == CItemListEvent::ROW_ITEM ? 40 : 20, row->m_Rect.height);
   }
+}
+
+// Fault pinned: every change of the store built every list again (at
+// 100,000 items a delete held the GUI thread 215 ms). The program builds
+// again only a list that says it shows the change: one that says no must
+// list nothing the change touched, and one that says yes lists the change
+// at its next build.
+TEST_F(EventList, AChangeIsShownByTheListOnlyOnTheDaysItLists)
+{
+  Calendar(c_Week);
+  Setting(&CConfig::m_EventListShowFutureEvents, 2);
+  CEventListWindow window;
+  window.Build();
+  ASSERT_EQ((Rows{"H:Today", "I:09:05 - 10:00 Meeting", "I:12:00 - 13:00 Lunch", "S", "H:Tomorrow", "I:Holiday"}),
+            window.Rows());
+  CLastStoreNotice notice(m_Store.m_Store);
+  auto save = [&](const std::string& uid, const char* kind, std::vector<std::string> lines) {
+    CHandlerArray handlers;
+    handlers.Add(m_Calendar->m_Handler.get());
+    lines.push_back("UID:" + uid);
+    m_Store.m_Store.AddComponent(testing_ical::Parse(kind, lines), handlers, CCalendarManager::MODE_SAVE);
+    bool allWritten = true;
+    m_Store.m_Store.FlushComponents(allWritten);
+  };
+
+  save("next-week@x", "VEVENT", {"SUMMARY:Next week", "DTSTART:20260225T090000", "DTEND:20260225T100000"});
+  EXPECT_FALSE(window.m_List->ShowsChange(notice.m_Change)) << "a day it does not list";
+  save("task@x", "VTODO", {"SUMMARY:Task", "DUE:20260217T170000"});
+  EXPECT_FALSE(window.m_List->ShowsChange(notice.m_Change)) << "it lists no tasks";
+
+  save("added@x", "VEVENT", {"SUMMARY:Added", "DTSTART:20260219T090000", "DTEND:20260219T100000"});
+  EXPECT_TRUE(window.m_List->ShowsChange(notice.m_Change));
+  window.Build();
+  EXPECT_EQ((Rows{"H:Today", "I:09:05 - 10:00 Meeting", "I:12:00 - 13:00 Lunch", "S", "H:Tomorrow", "I:Holiday", "S",
+                  "H:Thursday", "I:09:00 - 10:00 Added"}),
+            window.Rows());
+  m_Store.m_Store.DeleteComponent(L"meet@x", nullptr, true, false);
+  EXPECT_TRUE(window.m_List->ShowsChange(notice.m_Change));
+  window.Build();
+  EXPECT_EQ((Rows{"H:Today", "I:12:00 - 13:00 Lunch", "S", "H:Tomorrow", "I:Holiday", "S", "H:Thursday",
+                  "I:09:00 - 10:00 Added"}),
+            window.Rows());
 }
 
 // A build after the preparation's steps lists what a build without them

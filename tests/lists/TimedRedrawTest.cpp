@@ -1,7 +1,8 @@
 // The redraw of every window that a list asks for when time passes one of
 // its rows (an event ends): run by the application as the program runs it,
 // it lays out again only the windows whose layout no longer holds and only
-// draws the others, while the store's changes still lay out every window.
+// draws the others, while a change of the store lays out again the windows
+// that show what it changed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,7 +89,7 @@ class TimedRedraw : public testing::Test
   std::unique_ptr<CTodoListWindow> m_Tasks;
 };
 
-TEST_F(TimedRedraw, AnEndedEventRebuildsItsListOnlyAndAStoreChangeAfterItRebuildsAll)
+TEST_F(TimedRedraw, AnEndedEventRebuildsItsListOnlyAndAStoreChangeRebuildsTheListsThatShowIt)
 {
   CPlumetra& app = wxGetApp();
   app.RedrawAll(true, false);
@@ -106,12 +107,17 @@ TEST_F(TimedRedraw, AnEndedEventRebuildsItsListOnlyAndAStoreChangeAfterItRebuild
   EXPECT_EQ(taskBuilds, m_Tasks->m_List->m_Builds) << "nothing the task list reads changed";
   EXPECT_EQ(taskDraws + 1, TaskWindow().m_Shown) << "but it is drawn with the others";
 
-  // A deletion goes live at once and tells the windows.
+  // A deletion goes live at once and tells the windows that show it.
   app.m_CalendarManager->DeleteComponent(L"review@x", nullptr, true, true);
   testing_seams::RunQueuedWork();
   EXPECT_EQ(eventBuilds + 2, m_Events->m_List->m_Builds);
-  EXPECT_EQ(taskBuilds + 1, m_Tasks->m_List->m_Builds);
+  EXPECT_EQ(taskBuilds, m_Tasks->m_List->m_Builds) << "it lists no events";
   EXPECT_FALSE(Lists("Review"));
+  app.m_CalendarManager->DeleteComponent(L"report@x", nullptr, true, true);
+  testing_seams::RunQueuedWork();
+  EXPECT_EQ(eventBuilds + 2, m_Events->m_List->m_Builds) << "it lists no tasks";
+  EXPECT_EQ(taskBuilds + 1, m_Tasks->m_List->m_Builds);
+  EXPECT_EQ(nullptr, m_Tasks->Row(L"Report"));
 }
 
 TEST_F(TimedRedraw, WhatElseMovedSinceTheLastLayoutLaysTheOtherWindowsOutToo)
@@ -126,9 +132,11 @@ TEST_F(TimedRedraw, WhatElseMovedSinceTheLastLayoutLaysTheOtherWindowsOutToo)
       {"only time passed", [] {}, false},
       {"a task list setting changed",
        [&] { app.m_Config->m_TodoListShowLocation.Set(L"Items", L"Todo List", true); }, true},
-      // Last: it deletes an event.
-      {"the store changed in the same turn",
-       [&] { app.m_CalendarManager->DeleteComponent(L"spare@x", nullptr, true, true); }, true},
+      // Last: they delete an event and the task.
+      {"an event the task list does not show deleted in the same turn",
+       [&] { app.m_CalendarManager->DeleteComponent(L"spare@x", nullptr, true, true); }, false},
+      {"a task deleted in the same turn",
+       [&] { app.m_CalendarManager->DeleteComponent(L"report@x", nullptr, true, true); }, true},
   };
   for (const auto& c : cases)
   {

@@ -114,8 +114,8 @@ class CRedrawCounter : public CCalendarObserver
 {
  public:
   explicit CRedrawCounter(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged() override { Queue(); }
-  void OnComponentRemoved(const wxString& /*uid*/) override { Queue(); }
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override { Queue(); }
+  void OnComponentRemoved(const wxString&, const CStoreChange&) override { Queue(); }
   // The redraws so far, the one the last turn queued included.
   int Redraws()
   {

@@ -296,6 +296,9 @@ TEST_F(ManagerFiles, ICalendarExportOfThreeSelectedTasksReadsBackInLibical)
   AnswerFiles({file});
   testing_seams::PrepareAnswer(wxID_OK);
   Command(EntryId(false, L"iCalendar Format"));
+  // Copied a slice at a time and written beside the windows: told once the file is whole.
+  EXPECT_FALSE(m_Window->m_Busy);
+  ASSERT_TRUE(testing_seams::PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"Exported 3 todo items successfully.", testing_seams::ShownMessages()[0].text);
 
@@ -426,6 +429,9 @@ TEST_F(ManagerFiles, BackupProposesTodaysNameInTheLastFolderAndListsWhatItStored
   AnswerFiles({archive});
   testing_seams::PrepareAnswer(wxID_OK);
   Command(CDialogNewManager::c_BackupId);
+  // Packed beside the windows: told once the archive is written.
+  EXPECT_FALSE(m_Window->m_Busy);
+  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
   ASSERT_EQ(1u, m_Requests.size());
   EXPECT_EQ(L"Plumetra2 backup 2015-06-22.zip", m_Requests[0].name);
   EXPECT_EQ(m_Folder + L"earlier/", m_Requests[0].folder);
@@ -489,6 +495,7 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   AnswerFiles({archive});
   testing_seams::PrepareAnswer(wxID_OK);
   Command(CDialogNewManager::c_BackupId);
+  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
 
   wxArrayString gone(1, L"d");
   ASSERT_TRUE(m_Store.DeleteComponents(gone));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -407,15 +408,111 @@ TEST_F(CalendarManagerTest, ReplacedHandlerLeavesNoRecordPointingAtIt)
 namespace
 {
 // Stands for the windows above the store: counts the change notices and
-// keeps the removed UIDs.
+// keeps the removed UIDs, and what the last notice of each kind touched.
 struct CRecordingObserver : CCalendarObserver
 {
-  void OnCalendarsChanged() override { ++m_Changes; }
-  void OnComponentRemoved(const wxString& uid) override { m_Removed.push_back(uid); }
+  void OnCalendarsChanged(const CStoreChange& change) override
+  {
+    ++m_Changes;
+    m_Flushed = change;
+  }
+  void OnComponentRemoved(const wxString& uid, const CStoreChange& change) override
+  {
+    m_Removed.push_back(uid);
+    m_RemovedChange = change;
+  }
   int m_Changes = 0;
   std::vector<wxString> m_Removed;
+  CStoreChange m_Flushed;
+  CStoreChange m_RemovedChange;
 };
 }  // namespace
+
+// A view that shows none of what a notice touched keeps what it built: the
+// notice names the days the changed events were and are on, and whether
+// tasks changed; what it cannot name is everything.
+TEST_F(CalendarManagerTest, ANoticeNamesTheDaysAndTasksItTouched)
+{
+  CRecordingObserver observer;
+  CCalendarObserverRegistration registration = m_Store->AddObserver(&observer);
+  Add({"UID:march", "DTSTAMP:20260101T000000Z", "DTSTART:20260310T090000Z", "DTEND:20260310T100000Z"}, {}, 0);
+  Add({"UID:weekly", "DTSTAMP:20260101T000000Z", "DTSTART:20260302T090000Z", "RRULE:FREQ=WEEKLY"}, {}, 0);
+  Add({"UID:task", "DTSTAMP:20260101T000000Z", "DUE:20260315T090000Z"}, {}, 0, "VTODO");
+  Add({"UID:marked", "DTSTAMP:20260101T000000Z", "DUE:20260316T090000Z", "X-PLUMETRA-SHOWINCALENDAR:1"}, {}, 0,
+      "VTODO");
+  Flush();
+  EXPECT_TRUE(observer.m_Flushed.everything) << "a first load";
+
+  const int march10 = Day(2026, 3, 10), may20 = Day(2026, 5, 20);
+  const int april1 = Day(2026, 4, 1), nextYear = Day(2027, 6, 1);
+  struct Row
+  {
+    const char* what;
+    std::function<void()> change;
+    bool removal;  // read the removal's notice, not the flush's
+    std::vector<int> touched, untouched;
+    bool tasks, calendarTasks, everything;
+  };
+  const Row rows[] = {
+      {"an event moved to another month touches both days, not those between",
+       [&] {
+         Add({"UID:march", "DTSTAMP:20260102T000000Z", "DTSTART:20260520T090000Z", "DTEND:20260520T100000Z"}, {},
+             CCalendarManager::MODE_SAVE);
+         Flush();
+       },
+       false, {march10, may20}, {april1, nextYear}, false, false, false},
+      {"a deleted event touches its day",
+       [&] { m_Store->DeleteComponent(L"march", nullptr, true, true); }, true, {may20}, {march10, nextYear}, false,
+       false, false},
+      {"a series without end touches every later day",
+       [&] {
+         Add({"UID:weekly", "DTSTAMP:20260102T000000Z", "DTSTART:20260302T100000Z", "RRULE:FREQ=WEEKLY"}, {},
+             CCalendarManager::MODE_SAVE);
+         Flush();
+       },
+       false, {april1, nextYear}, {Day(2026, 2, 1)}, false, false, false},
+      {"a task touches no day of a calendar that shows only marked tasks",
+       [&] {
+         Add({"UID:task", "DTSTAMP:20260102T000000Z", "DUE:20260315T090000Z", "SUMMARY:Done"}, {},
+             CCalendarManager::MODE_SAVE, "VTODO");
+         Flush();
+       },
+       false, {}, {march10}, true, false, false},
+      {"a task marked for calendars is shown by days",
+       [&] { m_Store->DeleteComponent(L"marked", nullptr, true, true); }, true, {}, {march10}, true, true, false},
+      {"an add no newer than the item changes nothing",
+       [&] {
+         Add({"UID:task", "DTSTAMP:20260101T000000Z", "DUE:20260315T090000Z"}, {}, 0, "VTODO");
+         Flush();
+       },
+       false, {}, {march10, nextYear}, false, false, false},
+      {"more items than a notice names are everything",
+       [&] {
+         for (int i = 0; i <= CStoreChange::c_MostNamedItems; ++i)
+           Add({"UID:many-" + std::to_string(i), "DTSTART:20260310T090000Z"}, {}, 0);
+         Flush();
+       },
+       false, {march10}, {}, true, true, true},
+      {"a calendar cleared is everything", [&] { m_Store->Clear(L"Home", false); }, false, {march10}, {},
+       true, true, true},
+      {"the store emptied is everything", [&] { m_Store->Clear(wxEmptyString, false); }, false, {march10}, {}, true,
+       true, true},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    observer.m_Flushed = observer.m_RemovedChange = CStoreChange();
+    row.change();
+    const CStoreChange& change = row.removal ? observer.m_RemovedChange : observer.m_Flushed;
+    EXPECT_EQ(row.everything, change.everything);
+    EXPECT_EQ(row.tasks, change.tasks || change.everything);
+    EXPECT_EQ(row.calendarTasks, change.calendarTasks || change.everything);
+    for (int day : row.touched)
+      EXPECT_TRUE(change.TouchesDays(day, day)) << day;
+    for (int day : row.untouched)
+      EXPECT_FALSE(change.TouchesDays(day, day)) << day;
+  }
+}
 
 TEST_F(CalendarManagerTest, ObserversHearOfFlushesClearsAndRemovedItems)
 {
@@ -451,8 +548,8 @@ TEST_F(CalendarManagerTest, ARegistrationMayEndDuringANoticeOrAfterTheStore)
   CCalendarObserverRegistration secondRegistration;
   struct CEnding : CCalendarObserver
   {
-    void OnCalendarsChanged() override { m_Other->End(); }
-    void OnComponentRemoved(const wxString&) override {}
+    void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Other->End(); }
+    void OnComponentRemoved(const wxString&, const CStoreChange&) override {}
     CCalendarObserverRegistration* m_Other = nullptr;
   } first;
   first.m_Other = &secondRegistration;

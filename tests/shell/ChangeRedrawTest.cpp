@@ -76,6 +76,22 @@ class CPreparedItem : public CItem
   int m_Steps = 0;
 };
 
+// An item that shows what `shows` says it does of a change of the store;
+// by default everything, as a view that cannot tell.
+class CShowingItem : public CItem
+{
+ public:
+  using Shows = std::function<bool(const CStoreChange&)>;
+  CShowingItem(CWindowContainer* window, Shows shows) : CItem(nullptr, window), m_Shows(std::move(shows)) {}
+  explicit CShowingItem(const CShowingItem* other) : CItem(other), m_Shows(other->m_Shows) {}
+  std::unique_ptr<CItem> Duplicate() override { return std::make_unique<CShowingItem>(this); }
+  wxRect Draw(wxImage&, bool) override { return m_Rect; }
+  bool ShowsChange(const CStoreChange& change) const override { return m_Shows(change); }
+
+ private:
+  Shows m_Shows;
+};
+
 // The month window: counts its redraws instead of drawing.
 class CCountedWindow : public CWindowContainer
 {
@@ -84,6 +100,7 @@ class CCountedWindow : public CWindowContainer
       : CWindowContainer(name, nullptr, context)
   {
     m_SkinSize = wxSize(200, 150);
+    m_Items.push_back(std::make_unique<CShowingItem>(this, [](const CStoreChange&) { return true; }));
     // It draws nothing, so it never really appears: as smart-hidden, a redraw
     // pass redraws it once instead of also showing it again.
     m_State = STATE_SMART_HIDDEN;
@@ -283,10 +300,10 @@ class ChangeRedraws : public testing::Test
 
   // A second counted window beside the month, both shown and placed, so
   // that a pass may leave either to another.
-  CCountedWindow* AddSecondPlacedWindow()
+  CCountedWindow* AddSecondPlacedWindow(const wxString& name = L"Tasks")
   {
     CPlumetra& app = wxGetApp();
-    auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
+    auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), name);
     CCountedWindow* tasks = second.get();
     app.m_SkinData->windows.push_back(std::move(second));
     for (CCountedWindow* window : {m_Month, tasks})
@@ -295,6 +312,16 @@ class ChangeRedraws : public testing::Test
       app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
     }
     return tasks;
+  }
+  // The window shows only what `shows` says of a change.
+  static void Shows(CCountedWindow& window, CShowingItem::Shows shows)
+  {
+    window.m_Items.clear();
+    window.m_Items.push_back(std::make_unique<CShowingItem>(&window, std::move(shows)));
+  }
+  static int Day(int day, wxDateTime::Month month)
+  {
+    return CCalendarManager::LocalDayNumber(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, 2026));
   }
 
   wxString m_Folder;
@@ -371,7 +398,8 @@ TEST_F(ChangeRedraws, InputBeforeTheQueuedPassDrawsOnlyTheWindowItReaches)
   CPlumetra& app = wxGetApp();
   CCountedWindow* tasks = AddSecondPlacedWindow();
   const unsigned long long before = app.m_StoreChangeCount;
-  FromScript();
+  // A change that names no days: every window is behind.
+  app.m_CalendarManager->Clear(L"home", false);
   ASSERT_TRUE(app.m_QueuedRedraw && !*app.m_QueuedRedraw) << "a pass in slices is queued";
 
   app.CatchUpWithStore(m_Month);
@@ -470,4 +498,75 @@ TEST_F(ChangeRedraws, ARedrawDuringTheLoadDrawsEachWindowOnceFromWhatItPrepared)
     EXPECT_EQ(filled, window->m_DrawnItems);
     EXPECT_EQ(std::vector<bool>(window->m_DrawnPrepared.size(), true), window->m_DrawnPrepared);
   }
+}
+
+// Fault: at 100,000 items deleting one item laid every window out again in
+// one handler (215 ms on a quiet machine, 1.3 s on a busy one): a change of
+// one item now redraws the windows that show it, one a turn, and input that
+// reaches one of them first draws it at once.
+TEST_F(ChangeRedraws, AChangeOfOneItemRedrawsOnlyTheWindowsThatShowIt)
+{
+  CPlumetra& app = wxGetApp();
+  CCountedWindow* tasks = AddSecondPlacedWindow();
+  CCountedWindow* below = AddSecondPlacedWindow(L"Below");
+  // March's days; the tasks; and a window hanging under the month, moved
+  // by any change of the month's size.
+  const int march1 = Day(1, wxDateTime::Mar), march31 = Day(31, wxDateTime::Mar);
+  Shows(*m_Month, [=](const CStoreChange& change) { return change.TouchesDays(march1, march31); });
+  Shows(*tasks, [](const CStoreChange& change) { return change.everything || change.tasks; });
+  Shows(*below, [](const CStoreChange& change) { return change.everything; });
+  app.m_WindowManager->SetLink(below->GetSkinName(), below->m_Name, m_Month->GetSkinName() + L"::" + m_Month->m_Name);
+  app.RedrawAll(false, false);
+  ASSERT_TRUE(app.m_Steps->IsEmpty());
+  auto draws = [&] {
+    return std::vector<int>{m_Month->m_Redraws, tasks->m_Redraws, below->m_Redraws};
+  };
+  auto reset = [&] {
+    for (CCountedWindow* window : {m_Month, tasks, below}) window->m_Redraws = 0;
+  };
+
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;
+    std::vector<int> redraws;  // month, tasks, below
+  } rows[] = {
+      {"an event of March, added and changed by a script", [this] { FromScript(); }, {1, 0, 1}},
+      {"an event of July",
+       [] {
+         CHandlerArray handlers;
+         handlers.Add(wxGetApp().m_CalendarManager->FindHandler(L"home"));
+         wxGetApp().m_CalendarManager->AddComponent(
+             IcalComponentPtr(icalcomponent_new_from_string(
+                 "BEGIN:VEVENT\r\nUID:july\r\nDTSTAMP:20260101T080000Z\r\nDTSTART:20260710T090000Z\r\n"
+                 "END:VEVENT\r\n")),
+             handlers, CCalendarManager::MODE_SAVE);
+         bool written = true;
+         wxGetApp().m_CalendarManager->FlushComponents(written);
+       },
+       {0, 0, 0}},
+      {"a deleted event of March",
+       [] { wxGetApp().m_CalendarManager->DeleteComponent(L"file-1", nullptr, true, true); }, {1, 0, 1}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    reset();
+    row.change();
+    testing_seams::RunQueuedWork();
+    EXPECT_EQ(row.redraws, draws());
+    EXPECT_TRUE(app.m_StaleWindows.empty());
+  }
+
+  // Input reaching a window the change left behind draws it before its
+  // handler reads it; the step that follows does not draw it again.
+  reset();
+  FromScript();
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), draws()) << "not while the writer still works";
+  app.CatchUpWithStore(m_Month);
+  EXPECT_EQ((std::vector<int>{1, 0, 0}), draws());
+  app.CatchUpWithStore(tasks);
+  EXPECT_EQ((std::vector<int>{1, 0, 0}), draws()) << "it shows nothing of the change";
+  testing_seams::RunQueuedWork();
+  EXPECT_EQ((std::vector<int>{1, 0, 1}), draws());
 }

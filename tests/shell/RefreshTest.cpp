@@ -41,6 +41,10 @@
 #include "windows/ItemGroupScroll.h"
 #include "windows/WindowManager.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DropTarget.h"
+#include "common/TestProgram.h"
+#include "handlers/CalendarRead.h"
+#include "model/CalendarComponent.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
 #include "skin/TestSkin.h"
@@ -673,8 +677,8 @@ class CStoreSizes : public CCalendarObserver
 {
 public:
   explicit CStoreSizes(CCalendarManager& store) : m_Store(store), m_Registration(store.AddObserver(this)) {}
-  void OnCalendarsChanged() override { m_Sizes.push_back(m_Store.m_Components.size()); }
-  void OnComponentRemoved(const wxString&) override {}
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Sizes.push_back(m_Store.m_Components.size()); }
+  void OnComponentRemoved(const wxString&, const CStoreChange&) override {}
 
   CCalendarManager& m_Store;
   std::vector<size_t> m_Sizes;
@@ -884,5 +888,84 @@ TEST_F(CalendarLoad, AChangeJustBeforeTheStoreIsEmptiedIsSavedAndReadBack)
     EXPECT_TRUE(ReadTextFile(m_Dir + L"small.ics").Contains(L"UID:" + uid));
     EXPECT_NE(nullptr, app.m_CalendarManager->GetComponent(uid)) << "read back";
     EXPECT_EQ(4u, app.m_CalendarManager->m_Components.size());
+  }
+}
+
+// ---- An import beside the running program ----
+
+namespace
+{
+// The program's window host as far as an import reaches it: its reads run
+// in the program's own loads.
+class CProgramReads : public testing_seams::CQuietWindowHost
+{
+public:
+  using CQuietWindowHost::CQuietWindowHost;
+  void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool)> done) override
+  {
+    wxGetApp().RunRead(std::move(read), std::move(done));
+  }
+};
+}  // namespace
+
+// An import read and filed its whole file on the GUI thread, a byte per
+// system call, and told its count before the calendar's save was done.
+TEST_F(CalendarLoad, AnImportComesInSliceBySliceAndIsToldOnceItsSaveIsDone)
+{
+  CPlumetra& app = wxGetApp();
+  const int count = 4000;
+  const struct
+  {
+    const char* name;
+    bool removedWhileChoosing;  // the file is gone by the time it is read
+  } rows[] = {{"read", false}, {"gone", true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    WriteCalendar(L"home.ics", L"home-", 3);
+    WriteCalendar(L"work.ics", L"work-", 3);
+    LeaveSettingsWithCalendars({{L"Home", L"home.ics"}, {L"Work", L"work.ics"}});
+    ASSERT_TRUE(app.RefreshSettings());
+    ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+    WriteCalendar(L"import.ics", L"imported-", count);
+    CCalendarManager& store = *app.m_CalendarManager;
+    CProgramReads host(store, *app.m_AlarmManager, *app.m_TaskManager);
+    const ProgramContext program{
+        ViewContext{store, *app.m_AlarmManager, *app.m_TaskManager, *app.m_CategoryManager, *app.m_Config, host},
+        *app.m_PluginManager, *app.m_SkinManager};
+    CStoreSizes notices(store);
+    wxString atReport;  // the chosen calendar's file when the count is told
+    testing_seams::WhileNextBoxIsShown([&] {
+      if (row.removedWhileChoosing)
+        wxRemoveFile(m_Dir + L"import.ics");
+      testing_seams::WhileNextBoxIsShown([&] { atReport = ReadTextFile(m_Dir + L"work.ics"); });
+    });
+    PrepareAnswer(1);  // Work
+    PrepareAnswer(wxID_OK);
+
+    ASSERT_TRUE(CDropTarget::Install(program, wxFileName(m_Dir + L"import.ics"), wxFileName(), false));
+    EXPECT_EQ(6u, store.m_Components.size()) << "read and filed in the background";
+    ASSERT_TRUE(TurnUntil([&] { return ShownMessages().size() == 2; }));
+    EXPECT_FALSE(app.IsLoadRunning());
+    if (row.removedWhileChoosing)
+    {
+      EXPECT_EQ(PresentedMessage::ICON_ERROR, ShownMessages()[1].icon);
+      EXPECT_EQ("Import failed!", ShownMessages()[1].text);
+      EXPECT_EQ(6u, store.m_Components.size());
+      continue;
+    }
+    EXPECT_EQ("Imported 4000 items successfully.", ShownMessages()[1].text);
+    EXPECT_EQ(static_cast<size_t>(count + 6), store.m_Components.size());
+    size_t onDisk = 0;
+    for (size_t at = atReport.find(L"UID:imported-"); at != wxString::npos; at = atReport.find(L"UID:imported-", at + 1))
+      ++onDisk;
+    EXPECT_EQ(static_cast<size_t>(count), onDisk) << "every item on disk before the report";
+    ASSERT_GE(notices.m_Sizes.size(), 2u);
+    EXPECT_LT(notices.m_Sizes.front(), static_cast<size_t>(count + 6)) << "filed in slices";
+    CCalendarHandler* work = store.FindHandler(L"Work");
+    const CalendarComponent* first = store.GetComponent(L"imported-0");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(work, first->m_Handlers[0]);
   }
 }

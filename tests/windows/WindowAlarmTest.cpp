@@ -63,12 +63,12 @@ class CAlarmTestHost : public CWindowHost, public CCalendarObserver
   CCalendarManager* GetCalendarManager() override { return m_Store.get(); }
   CAlarmManager* GetAlarmManager() override { return m_Alarms.get(); }
 
-  void OnCalendarsChanged() override
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override
   {
     if (m_Window)
       m_Window->ExtractAlarmsFromComponents();
   }
-  void OnComponentRemoved(const wxString& uid) override
+  void OnComponentRemoved(const wxString& uid, const CStoreChange& /*change*/) override
   {
     if (m_Window)
       m_Window->RemoveAlarm(uid);
