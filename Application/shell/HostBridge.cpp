@@ -48,7 +48,7 @@ bool CHostBridge::Post(eRequest request, const wxString& text, int number, long 
 
 wxString CHostBridge::Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account)
 {
-  CDialogAuthenticate dialog(nullptr, authorizeUrl, scope, account);
+  CDialogAuthenticate dialog(nullptr, CPlumetra::GetApplicationTitle(), authorizeUrl, scope, account);
   dialog.ShowModal();
   return dialog.m_Code;
 }
