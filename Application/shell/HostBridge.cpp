@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 
+#include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "dialogs/DialogAuthenticate.h"
 #include "model/CalendarManager.h"
@@ -65,4 +66,9 @@ wxString CHostBridge::ChooseFile(wxWindow* parent, long style, const wchar_t* wi
 long long CHostBridge::GetStartTime()
 {
   return m_App.m_StartTime;
+}
+
+bool CHostBridge::UsesKeyStore()
+{
+  return !m_App.m_Config || !m_App.m_Config->m_UseCustomPasswordEncoding.m_Value;
 }
