@@ -408,6 +408,8 @@ CPlumetra::~CPlumetra()
 {
   // Queued steps hold parts of a refresh that reach the members.
   m_Steps.reset();
+  // The installed box names the window host.
+  CMessagePresenter::SetPresenter(nullptr);
   c_WindowHost.reset();
   c_ControlHost.reset();
   c_ScriptHost.reset();
@@ -559,8 +561,9 @@ bool CPlumetra::OnInit()
   delete wxLog::SetActiveTarget(new CLogStream(nullptr));
   wxLog::SetTimestamp(L"%X");
   wxSetAssertHandler(LogAssert);
-  // Every layer's questions and messages are shown by the program's box.
-  CDialogMessage::InstallPresenter();
+  // Every layer's questions and messages are shown by the program's box,
+  // which keeps nothing until the settings exist.
+  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
 
   ModalTracker().Register();
 
@@ -595,6 +598,7 @@ bool CPlumetra::OnInit()
   delete wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
+  CDialogMessage::InstallPresenter({m_Config.get(), *c_WindowHost});
   m_LuaState.reset();
   m_Refreshing = false;
 
@@ -892,6 +896,7 @@ void CPlumetra::ReleaseAll()
     m_Config->Save(true);
   delete wxConfigBase::Set(nullptr);
   CloseLogFile();
+  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
   m_Config.reset();
   if (m_ControlWindow)
   {
