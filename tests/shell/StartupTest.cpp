@@ -335,6 +335,42 @@ TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
   EXPECT_TRUE(settings.Contains(L"RefreshStep=0")) << settings;
 }
 
+// The start's backup zips every calendar file, which beside a large
+// calendar's load took CPU the load needed: it comes once the calendars are
+// in, and a quit before then still leaves it.
+TEST_F(RunningProgram, TheStartsBackupComesAfterTheCalendarsLoadAndAlsoOnAQuitDuringIt)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  const wxString calendar = m_ConfigDir + L"Default.ics";
+  ASSERT_TRUE(WriteBytes(calendar, LargeCalendar()));
+  const wxString created = L"Created backup file";
+
+  wxRemoveFile(m_LogFile);
+  pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(WaitFor(60, [&] { return LogContains(m_LogFile, created); })) << ReadTextFile(m_LogFile);
+  const wxString log = ReadTextFile(m_LogFile);
+  const int loaded = log.Find(L"Every calendar is in");
+  ASSERT_NE(wxNOT_FOUND, loaded) << log;
+  EXPECT_LT(loaded, log.Find(created)) << log;
+  kill(pid, SIGTERM);
+  ASSERT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+
+  // A worker's log lines may be left unwritten at the end: the archive tells.
+  const wxString backups = m_ConfigDir + L"backups";
+  ASSERT_TRUE(wxFileName::Rmdir(backups, wxPATH_RMDIR_RECURSIVE));
+  wxRemoveFile(m_LogFile);
+  pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  ASSERT_FALSE(LogContains(m_LogFile, L"Every calendar is in")) << "the windows came before the calendar";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(LogContains(m_LogFile, L"The calendars' load ended before every item was in"));
+  wxArrayString archives;
+  wxDir::GetAllFiles(backups, &archives, L"*.zip", wxDIR_FILES);
+  EXPECT_EQ(1u, archives.size()) << ReadTextFile(m_LogFile);
+}
+
 // The start goes on from the event loop, a step a turn, and its calendars
 // come after it: a request that arrives meanwhile waits for all of it and
 // then runs, once.
