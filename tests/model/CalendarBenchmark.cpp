@@ -218,12 +218,48 @@ double Median(std::vector<double> values)
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// What the parse and the load each spent, run after run; reported as the
+// medians of each and their ratios.
+class ParseAndLoadRuns
+{
+public:
+  void Add(const ProcessClock& parse, const ProcessClock& load)
+  {
+    m_Parse.push_back(parse);
+    m_Load.push_back(load);
+  }
+
+  void Report(benchmark::State& state) const
+  {
+    const double parseCpu = MedianOf(m_Parse, &ProcessClock::cpu), loadCpu = MedianOf(m_Load, &ProcessClock::cpu);
+    const double parseWall = MedianOf(m_Parse, &ProcessClock::wall), loadWall = MedianOf(m_Load, &ProcessClock::wall);
+    state.counters["parse_cpu_ms"] = parseCpu;
+    state.counters["load_cpu_ms"] = loadCpu;
+    state.counters["parse_wall_ms"] = parseWall;
+    state.counters["load_wall_ms"] = loadWall;
+    state.counters["parse_faults"] = MedianOf(m_Parse, &ProcessClock::faults);
+    state.counters["load_faults"] = MedianOf(m_Load, &ProcessClock::faults);
+    state.counters["cpu_ratio"] = parseCpu > 0 ? loadCpu / parseCpu : 0;
+    state.counters["wall_ratio"] = parseWall > 0 ? loadWall / parseWall : 0;
+  }
+
+private:
+  static double MedianOf(const std::vector<ProcessClock>& runs, double ProcessClock::*field)
+  {
+    std::vector<double> values;
+    for (const ProcessClock& run : runs) values.push_back(run.*field);
+    return Median(std::move(values));
+  }
+
+  std::vector<ProcessClock> m_Parse, m_Load;
+};
+
 // libical's parse and the load of the same file in turn, so that both meet
 // the same moment of a shared machine; the benchmark's own CPU column would
 // count the calling thread only.
 void LoadBesideParse(benchmark::State& state)
 {
-  std::vector<double> parseCpu, parseWall, loadCpu, loadWall, parseFaults, loadFaults;
+  ParseAndLoadRuns runs;
   for (auto _ : state)
   {
     const ProcessClock beforeParse = ProcessClock::Now();
@@ -242,21 +278,9 @@ void LoadBesideParse(benchmark::State& state)
       state.SkipWithError("items went missing");
     store.reset();
     state.ResumeTiming();
-    parseCpu.push_back(parse.cpu);
-    parseWall.push_back(parse.wall);
-    loadCpu.push_back(load.cpu);
-    loadWall.push_back(load.wall);
-    parseFaults.push_back(parse.faults);
-    loadFaults.push_back(load.faults);
+    runs.Add(parse, load);
   }
-  state.counters["parse_cpu_ms"] = Median(parseCpu);
-  state.counters["load_cpu_ms"] = Median(loadCpu);
-  state.counters["parse_wall_ms"] = Median(parseWall);
-  state.counters["load_wall_ms"] = Median(loadWall);
-  state.counters["parse_faults"] = Median(parseFaults);
-  state.counters["load_faults"] = Median(loadFaults);
-  state.counters["cpu_ratio"] = Median(parseCpu) > 0 ? Median(loadCpu) / Median(parseCpu) : 0;
-  state.counters["wall_ratio"] = Median(parseWall) > 0 ? Median(loadWall) / Median(parseWall) : 0;
+  runs.Report(state);
 }
 
 // The option that makes this program a process started for one run of
@@ -348,7 +372,7 @@ bool SpawnFresh(const char* kind, ProcessClock& spent)
 void FreshLoadBesideParse(benchmark::State& state)
 {
   CalendarFile();
-  std::vector<double> parseCpu, parseWall, loadCpu, loadWall, parseFaults, loadFaults;
+  ParseAndLoadRuns runs;
   for (auto _ : state)
   {
     ProcessClock parse, load;
@@ -357,21 +381,9 @@ void FreshLoadBesideParse(benchmark::State& state)
       state.SkipWithError("a fresh run failed");
       return;
     }
-    parseCpu.push_back(parse.cpu);
-    parseWall.push_back(parse.wall);
-    loadCpu.push_back(load.cpu);
-    loadWall.push_back(load.wall);
-    parseFaults.push_back(parse.faults);
-    loadFaults.push_back(load.faults);
+    runs.Add(parse, load);
   }
-  state.counters["parse_cpu_ms"] = Median(parseCpu);
-  state.counters["load_cpu_ms"] = Median(loadCpu);
-  state.counters["parse_wall_ms"] = Median(parseWall);
-  state.counters["load_wall_ms"] = Median(loadWall);
-  state.counters["parse_faults"] = Median(parseFaults);
-  state.counters["load_faults"] = Median(loadFaults);
-  state.counters["cpu_ratio"] = Median(parseCpu) > 0 ? Median(loadCpu) / Median(parseCpu) : 0;
-  state.counters["wall_ratio"] = Median(parseWall) > 0 ? Median(loadWall) / Median(parseWall) : 0;
+  runs.Report(state);
 }
 
 // The flush alone, after a read: what a start spends from the read's end to
