@@ -113,10 +113,12 @@ bare_parse() {
     awk -F, '$1 ~ /BareParse_median/ { printf "%.0f", $4 }'
 }
 
-printf '%-8s %8s %8s %15s %7s %9s %9s %9s %10s %8s %8s %11s %22s %20s\n' items "window" "loaded" "load wall/CPU" \
+[[ "${MAIN_TABLE:-1}" == 0 ]] ||
+  printf '%-8s %8s %8s %15s %7s %9s %9s %9s %10s %8s %8s %11s %22s %20s\n' items "window" "loaded" "load wall/CPU" \
   "parse" "before loop" "step med" "step max" "RSS (MiB)" "idle CPU" "longest" "from start" "add: block / on disk" \
   "first alarms"
-for items in "${sizes[@]}"; do
+# MAIN_TABLE=0 leaves this table out (the dialogs' rows below only).
+for items in $([[ "${MAIN_TABLE:-1}" == 0 ]] || echo "${sizes[@]}"); do
   home="$work/home-$items"
   config="$home/.plumetra2"
   mkdir -p "$config"
@@ -222,3 +224,183 @@ for items in "${sizes[@]}"; do
     "$loaded" "$load" "$parse" "${before_loop:-?}" "$median" "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" \
     "$on_disk" "${alarms:--}"
 done
+
+# ---- The manager, print and options dialogs at scale ----
+# DIALOG_STARTS (default 5; 0 leaves them out) fresh starts per size, each
+# opening the dialogs once, cold, as a person does: the manager (Open), four
+# keystrokes in its search field (Keystroke: the longest), a sort by summary
+# from its sort button (Sort), the options (Options), the print dialog from
+# the manager's File menu (Print) and the calendar table of the current
+# month previewed (Preview). A helper asks the program's request socket for
+# a connection every 20 ms, which only the GUI thread answers: an action's
+# figure is the longest wait for an answer while it ran, "wall/CPU" beside
+# the GUI thread's own CPU time over that wait (from /proc schedstat): on a
+# busy machine the rest is the thread waiting for a processor. Preview is
+# the span from the click until the thread answered at once again, and its
+# CPU. Medians, with min-max over the starts. The clicks go by window
+# coordinates of the manager and print dialog as the program lays them out
+# under this script's Xvfb (no window manager).
+measure_dialogs() {
+  local starts=${DIALOG_STARTS:-5}
+  [[ "$starts" -gt 0 ]] || return 0
+  command -v xdotool >/dev/null || { echo "The dialogs' rows need xdotool" >&2; return 0; }
+  local pinger="$work/gui-ping.py"
+  cat > "$pinger" <<'PING'
+import socket, struct, sys, time
+# argv: socket, output, period ms, pid. Per ping: sent ms since 1970, wait ms,
+# the GUI thread's CPU ms and run-queue ms meanwhile.
+path, out, period, pid = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 1000, sys.argv[4]
+request = bytes([10]) + struct.pack("<I", 4) + b"ping"  # a connection asked for, topic "ping"
+def sched():
+    try:
+        fields = open("/proc/%s/task/%s/schedstat" % (pid, pid)).read().split()
+        return int(fields[0]) / 1e6, int(fields[1]) / 1e6
+    except OSError:
+        return 0.0, 0.0
+with open(out, "w", buffering=1) as log:
+    due = time.time()
+    while True:
+        before, sent = sched(), time.time()
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as peer:
+                peer.connect(path)
+                peer.sendall(request)
+                peer.recv(1)
+        except OSError:
+            pass
+        answered, after = time.time(), sched()
+        log.write("%.0f %.1f %.1f %.1f\n" % (sent * 1000, (answered - sent) * 1000,
+                                             after[0] - before[0], after[1] - before[1]))
+        due = max(due + period, answered)
+        time.sleep(max(0.0, due - time.time()))
+PING
+  # The longest wait that overlapped [from, to] ms: "wait cpu".
+  longest_stop() {
+    awk -v a="$1" -v b="$2" '$1 <= b && $1 + $2 >= a && $2 > m { m = $2; c = $3 } END { printf "%.0f %.0f\n", m, c }' "$pings"
+  }
+  # From `from` until the waits stayed under 30 ms: "span cpu".
+  busy_span() {
+    awk -v a="$1" '$1 + $2 >= a { if ($2 >= 30) { end = $1 + $2; cpu += $3 + acc; acc = 0 } else acc += $3 }
+      END { printf "%.0f %.0f\n", (end > a ? end - a : 0), cpu }' "$pings"
+  }
+  now_ms() { date +%s%3N; }
+  # Waits for a shown window whose title starts with $1; prints its id.
+  shown_window() {
+    local id
+    for _ in $(seq 1 300); do
+      id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
+      [[ -n "$id" ]] && { echo "$id"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  summary() {  # values... -> "median (min-max)"
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR]; else printf "-" }'
+  }
+
+  printf '\n%-8s %-10s %22s %22s\n' items action "stop wall ms" "GUI CPU ms"
+  local items
+  for items in "$@"; do
+    [[ "$items" -gt 0 ]] || continue
+    home="$work/dialogs-$items"
+    config="$home/.plumetra2"
+    log="$config/plumetra2.log"
+    mkdir -p "$config"
+    local calendar="$work/calendar-$items.ics"
+    [[ -f "$calendar" ]] || "$writer" "$calendar" "$items"
+    HOME="$home" "$program" --debug >/dev/null 2>&1 &
+    pid=$!
+    wait_for "Window $MONTH_WINDOW shown" 1 120
+    quit
+    declare -A wall=() cpu=()
+    local start action
+    for start in $(seq 1 "$starts"); do
+      cp "$calendar" "$config/Default.ics"
+      rm -f "$log"
+      sync
+      HOME="$home" "$program" --debug >/dev/null 2>&1 &
+      pid=$!
+      wait_for "Every calendar is in" 1 600
+      local previous=-1
+      while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
+      pings="$work/pings-$items-$start"
+      python3 "$pinger" "$XDG_RUNTIME_DIR/p2-ipc" "$pings" 20 "$pid" &
+      local pinging=$!
+      sleep 1
+      record() { wall[$1]+="$2 "; cpu[$1]+="$3 "; }
+
+      local t0 manager stop
+      t0=$(now_ms)
+      HOME="$home" "$program" -e "Plumetra_OpenDialog('Manager')" >/dev/null 2>&1
+      manager=$(shown_window "Manager")
+      sleep 4  # the rows' fill in idle slices
+      read -r -a stop <<< "$(longest_stop "$t0" "$(now_ms)")"
+      record Open "${stop[@]}"
+
+      xdotool windowfocus --sync "$manager" 2>/dev/null || true
+      local key worst=(0 0)
+      for key in m e e t; do
+        t0=$(now_ms)
+        xdotool key "$key"
+        sleep 1
+        read -r -a stop <<< "$(longest_stop "$t0" "$(now_ms)")"
+        [[ "${stop[0]}" -le "${worst[0]}" ]] || worst=("${stop[@]}")
+      done
+      record Keystroke "${worst[@]}"
+      xdotool key --delay 100 BackSpace BackSpace BackSpace BackSpace
+      sleep 2
+
+      # The sort button, then the menu's third entry (summary).
+      xdotool mousemove --window "$manager" 396 60 click 1
+      sleep 1
+      xdotool key --delay 150 Down Down Down
+      t0=$(now_ms)
+      xdotool key Return
+      sleep 2
+      read -r -a stop <<< "$(longest_stop "$t0" "$(now_ms)")"
+      record Sort "${stop[@]}"
+
+      t0=$(now_ms)
+      HOME="$home" "$program" -e "Plumetra_OpenDialog('Options')" >/dev/null 2>&1
+      shown_window "Options" >/dev/null || true
+      sleep 2
+      read -r -a stop <<< "$(longest_stop "$t0" "$(now_ms)")"
+      record Options "${stop[@]}"
+
+      # File > Print... (after Import and Export).
+      xdotool windowfocus --sync "$manager" 2>/dev/null || true
+      xdotool key --delay 300 alt+f Down Down
+      t0=$(now_ms)
+      xdotool key Return
+      local print
+      print=$(shown_window "Print items")
+      sleep 2
+      read -r -a stop <<< "$(longest_stop "$t0" "$(now_ms)")"
+      record Print "${stop[@]}"
+
+      # The calendar table, then Preview.
+      xdotool mousemove --window "$print" 20 80 click 1
+      sleep 1
+      t0=$(now_ms)
+      xdotool mousemove --window "$print" 170 252 click 1
+      shown_window "Plumetra Preview" >/dev/null || true
+      sleep 3
+      read -r -a stop <<< "$(busy_span "$t0")"
+      record Preview "${stop[@]}"
+
+      kill "$pinging" 2>/dev/null || true
+      wait "$pinging" 2>/dev/null || true
+      # A modal dialog is open: the program is ended, not asked to quit.
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      pid=
+      [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-dialogs-$items-$start.log"
+    done
+    for action in Open Keystroke Sort Options Print Preview; do
+      # shellcheck disable=SC2086
+      printf '%-8s %-10s %22s %22s\n' "$items" "$action" "$(summary ${wall[$action]})" "$(summary ${cpu[$action]})"
+    done
+    unset wall cpu
+  done
+}
+measure_dialogs "${sizes[@]}"
