@@ -224,8 +224,9 @@ void FirstSort(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    window.list->SetListItems(CManagerRowBuilder(store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
-                              false, MANAGER_SORT_START);
+    window.list->SetListItems(
+        CManagerRowBuilder(store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL), false,
+        MANAGER_SORT_START);
     state.ResumeTiming();
     window.list->SortList(key);
   }

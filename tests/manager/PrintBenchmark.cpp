@@ -44,8 +44,9 @@ CComponentListBox& ManagerList()
   static CComponentListBox* list = [] {
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"Manager");
     auto* made = new CComponentListBox(frame, 1003);
-    made->SetListItems(CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
-                       false, MANAGER_SORT_START);
+    made->SetListItems(
+        CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+        false, MANAGER_SORT_START);
     return made;
   }();
   return *list;

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A value beyond Unicode cannot be packed: the comparison sort
         // takes over and gives the same order.
         OrderCase{"ValuesBeyondUnicode",
-                  {std::wstring(1, static_cast<wchar_t>(0x7FFFFFFF)), L"b", std::wstring(1, static_cast<wchar_t>(0x200000))},
+                  {std::wstring(1, static_cast<wchar_t>(0x7FFFFFFF)), L"b",
+                   std::wstring(1, static_cast<wchar_t>(0x200000))},
                   {L"", L"", L""}},
         OrderCase{"NoRows", {}, {}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
