@@ -325,7 +325,9 @@ PING
       while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
       pings="$work/pings-$items-$start"
       python3 "$pinger" "$XDG_RUNTIME_DIR/p2-ipc" "$pings" 20 "$pid" &
-      local pinging=$!
+      dialog_pinger=$!
+      # A failed step ends the script: the helper goes with it.
+      trap 'kill "$dialog_pinger" 2>/dev/null || true; cleanup' EXIT
       sleep 1
       record() { wall[$1]+="$2 "; cpu[$1]+="$3 "; }
 
@@ -388,8 +390,9 @@ PING
       read -r -a stop <<< "$(busy_span "$t0")"
       record Preview "${stop[@]}"
 
-      kill "$pinging" 2>/dev/null || true
-      wait "$pinging" 2>/dev/null || true
+      kill "$dialog_pinger" 2>/dev/null || true
+      wait "$dialog_pinger" 2>/dev/null || true
+      trap cleanup EXIT
       # A modal dialog is open: the program is ended, not asked to quit.
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
