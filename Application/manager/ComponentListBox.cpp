@@ -73,6 +73,11 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
       m_HoverTimer(this, c_HoverTimerId)
 {
   m_NormalFont = GetFont();
+  // Held as the list's own: without them every paint's context asked the
+  // toolkit for the list's default look, which makes a native list to read
+  // it from each time.
+  SetOwnFont(m_NormalFont);
+  SetOwnForegroundColour(GetForegroundColour());
   m_TitleFont = m_NormalFont;
   m_TitleFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 1.1));
   m_TitleFont.SetWeight(wxFONTWEIGHT_BOLD);
