@@ -541,6 +541,10 @@ bool CPlumetra::LoadDialogResources(const wxString& folder)
   if (!handlers)
   {
     wxXmlResource::Get()->InitAllHandlers();
+    // The program's own files do not change under it; checking whether they
+    // had opened every one of them, archive and all, each time a dialog or
+    // window was made from any, some 25 ms of each opening.
+    wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() | wxXRC_NO_RELOADING);
     handlers = true;
   }
   bool complete = true;
