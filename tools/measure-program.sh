@@ -62,8 +62,9 @@
 #   it is started) to the month window shown and to the last calendar in;
 #   "load" is the calendars' load itself, its wall time and the CPU of every
 #   thread of the process meanwhile, and "parse" libical's bare parse of the
-#   same text on one thread (the model benchmark's BareParse, median of
-#   three; "-" when the benchmark library is not installed).
+#   same text on one thread in a fresh process (the model benchmark's
+#   FreshLoadBesideParse, median of five; "-" when the benchmark library is
+#   not installed).
 #   "longest block" is the longest the GUI thread stayed in one event
 #   handler or one redraw from the month window shown until the program
 #   settled, and "from start" the same from the process's start on, the
@@ -213,12 +214,14 @@ epoch_ms() {
   stamp | awk -v base="$base" '{ printf "%.0f\n", base + $1 * 1000 }'
 }
 
-# libical's bare parse of the benchmark calendar of that size, CPU ms.
+# libical's bare parse of the benchmark calendar of that size, CPU ms, in a
+# process started for it as the program's load is: a second parse in one
+# process reuses the memory the first touched.
 bare_parse() {
   [[ -x "$parser" && "$1" -gt 0 ]] || { echo -; return; }
-  PLUMETRA_BENCH_ITEMS=$1 "$parser" --benchmark_filter='^BareParse$' --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '$1 ~ /BareParse_median/ { printf "%.0f", $4 }'
+  PLUMETRA_BENCH_ITEMS=$1 "$parser" --benchmark_filter='^FreshLoadBesideParse' --benchmark_format=csv 2>/dev/null |
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "\"parse_cpu_ms\"") column = i; next }
+             column { printf "%.0f", $column }'
 }
 
 # The calendar of that many items, written once.

@@ -40,6 +40,13 @@ wxString Literal(wxString text)
 
 // The key that the desktop windows take for the i-th window or calendar:
 // 1 to 9, then 0 for the tenth; none after it.
+// The keys a menu names are the desktop windows', which ignore them while
+// shortcuts are off: they are not shown then.
+wxString ShownShortcut(const CConfig& settings, const wxString& shortcut)
+{
+  return settings.m_DisableShortcuts.m_Value ? wxString() : shortcut;
+}
+
 wxString NumberShortcut(const wxString& format, size_t index)
 {
   if (index > 9)
@@ -235,8 +242,8 @@ CContextMenu* CControlWindow::CreateMonthsMenu()
                  {ID_NEXT_YEAR, wxTRANSLATE("Next Year"), L"date_next_year.png", L"Up"},
                  {ID_PREVIOUS_YEAR, wxTRANSLATE("Previous Year"), L"date_prev_year.png", L"Down"}};
   for (const auto& move : c_Moves)
-    CContextMenu::AppendMenuItem(menu, move.id, wxGetTranslation(move.label), move.icon, move.shortcut, false,
-                                 nullptr);
+    CContextMenu::AppendMenuItem(menu, move.id, wxGetTranslation(move.label), move.icon,
+                                 ShownShortcut(m_Program.settings, move.shortcut), false, nullptr);
   menu->AppendSeparator();
 
   static const char* const c_Months[] = {wxTRANSLATE("January"), wxTRANSLATE("February"), wxTRANSLATE("March"),
@@ -248,9 +255,10 @@ CContextMenu* CControlWindow::CreateMonthsMenu()
   const wxString year = wxString::Format(L" %s", m_LastDate.IsValid() ? m_LastDate.Format(L"%Y") : wxString());
   for (int month = 0; month < 12; ++month)
   {
-    CContextMenu::AppendMenuItem(menu, ID_JANUARY + month, wxGetTranslation(c_Months[month]) + year,
-                                 wxString::Format(L"date_%i.png", month + 1),
-                                 wxString::Format(_("Ctrl-F%i"), month + 1), false, nullptr);
+    CContextMenu::AppendMenuItem(
+        menu, ID_JANUARY + month, wxGetTranslation(c_Months[month]) + year,
+        wxString::Format(L"date_%i.png", month + 1),
+        ShownShortcut(m_Program.settings, wxString::Format(_("Ctrl-F%i"), month + 1)), false, nullptr);
   }
   return menu;
 }
@@ -290,8 +298,9 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
     if (number != 0)
       label += wxString::Format(L".%i", number);
     const int index = static_cast<int>(i);
-    wxMenuItem* entry = CContextMenu::AppendMenuItem(menu, ID_FIRST_WINDOW + index, label, wxString(),
-                                                     NumberShortcut(_("Alt-%i"), i), true, nullptr);
+    wxMenuItem* entry = CContextMenu::AppendMenuItem(
+        menu, ID_FIRST_WINDOW + index, label, wxString(),
+        ShownShortcut(m_Program.settings, NumberShortcut(_("Alt-%i"), i)), true, nullptr);
     CContextMenu::AppendMenuItem(settingsMenu.get(), ID_FIRST_WINDOW_SETTINGS + index, label, L"options.png",
                                  wxString(), false, nullptr);
     entry->Check(shown);
@@ -327,7 +336,8 @@ CContextMenu* CControlWindow::CreateCalendarsMenu()
     if (i >= c_MaxCalendarEntries)
       continue;
     CContextMenu::AppendMenuItem(menu, ID_FIRST_CALENDAR + static_cast<int>(i), Literal(names[i]), wxString(),
-                                 NumberShortcut(_("Ctrl-%i"), i), true, nullptr)
+                                 ShownShortcut(m_Program.settings, NumberShortcut(_("Ctrl-%i"), i)), true,
+                                 nullptr)
         ->Check(handler->m_Enabled);
   }
   menu->AppendSeparator();

@@ -223,7 +223,8 @@ void CControlWindow::OnShowMessage(wxCommandEvent& event)
     m_MessageDialog->Destroy();
     m_MessageDialog = nullptr;
   }
-  CDialogMessage* box = CDialogMessage::Create(nullptr, flags, text);
+  CDialogMessage* box =
+      CDialogMessage::Create({&m_Program.settings, m_Program.windows}, nullptr, flags, text);
   if (!box)
     return;
   m_MessageDialog = box;

@@ -16,7 +16,6 @@
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
 #include "util/SecretFilter.h"
-#include "windows/WindowHost.h"
 
 namespace
 {
@@ -48,12 +47,12 @@ wxString QueryValue(const wxString& text)
 }
 }  // namespace
 
-CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& authorizeUrl, const wxString& scope,
+CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& programTitle,
+                                         const wxString& authorizeUrl, const wxString& scope,
                                          const wxString& email)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
-  CWindowHost* host = CWindowHost::Current();
-  SetTitle(_("Authenticate") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  SetTitle(_("Authenticate") + L" .:. " + programTitle);
   m_Live = IsLiveAddress(authorizeUrl);
   m_SignIn = COAuthSignIn::Current();
   m_Address = BuildAddress(authorizeUrl, scope, email, m_SignIn.get());

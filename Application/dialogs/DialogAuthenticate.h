@@ -29,9 +29,9 @@ class CDialogAuthenticate : public wxDialog
 public:
   // `scope` is inserted as given, so callers pass it percent-encoded; an
   // address under the configured Live account address selects the Live
-  // provider.
-  CDialogAuthenticate(wxWindow* parent, const wxString& authorizeUrl, const wxString& scope,
-                      const wxString& email);
+  // provider. `programTitle` ends the window's title.
+  CDialogAuthenticate(wxWindow* parent, const wxString& programTitle, const wxString& authorizeUrl,
+                      const wxString& scope, const wxString& email);
   ~CDialogAuthenticate() override;
 
   // Centres the window on the screen, then runs it modally.

@@ -167,7 +167,9 @@ int CDialogComponent::SaveChanges()
 {
   if (m_Changes == 0)
     return 5104;
-  CDialogMessage box(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  const ViewContext& views = m_Stores.Context();
+  CDialogMessage box({&views.settings, views.windows}, this, wxID_ANY, wxString(), wxDefaultPosition,
+                     wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   box.AddButton(5103, _("&Save"), !GetSelectedCalendars().empty() && !m_ReadOnly);
   box.AddButton(5104, _("&Discard"));
   box.AddButton(5101, _("&Cancel"));

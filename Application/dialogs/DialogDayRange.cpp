@@ -10,14 +10,12 @@
 #include <wx/stattext.h>
 
 #include "util/Clock.h"
-#include "windows/WindowHost.h"
 
-CDialogDayRange::CDialogDayRange(wxWindow* parent, int id, wxString /*title*/, wxPoint position, wxSize size,
-                                 int style, int firstWeekday)
+CDialogDayRange::CDialogDayRange(wxWindow* parent, const wxString& programTitle, int id, wxString /*title*/,
+                                 wxPoint position, wxSize size, int style, int firstWeekday)
     : wxDialog(parent, id, wxString(), position, size, style)
 {
-  CWindowHost* host = CWindowHost::Current();
-  SetTitle(_("Select the day range") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  SetTitle(_("Select the day range") + L" .:. " + programTitle);
 
   const int flags = wxALL | wxALIGN_CENTER;
   auto* column = new wxBoxSizer(wxVERTICAL);

@@ -10,11 +10,12 @@ class wxGenericCalendarCtrl;
 class CDialogDayRange : public wxDialog
 {
  public:
-  // The title passed in is replaced. `firstWeekday` (0 Sunday ... 6
-  // Saturday) starts the calendars' weeks: Sunday for 0, Monday otherwise,
-  // the only two starts the toolkit's calendar knows.
-  CDialogDayRange(wxWindow* parent, int id, wxString title, wxPoint position, wxSize size, int style,
-                  int firstWeekday = 1);
+  // The title passed in is replaced by the dialog's own, ended by
+  // `programTitle`. `firstWeekday` (0 Sunday ... 6 Saturday) starts the
+  // calendars' weeks: Sunday for 0, Monday otherwise, the only two starts
+  // the toolkit's calendar knows.
+  CDialogDayRange(wxWindow* parent, const wxString& programTitle, int id, wxString title, wxPoint position,
+                  wxSize size, int style, int firstWeekday = 1);
   ~CDialogDayRange() override;
 
   // Centres on the screen, then runs modally: 5100 OK, 5101 Cancel.

@@ -85,18 +85,6 @@ void SetHeadline(wxStaticText* head, const wxString& headline)
   head->SetLabelMarkup(L"<b>" + text + L"</b>");
 }
 
-wxString ApplicationTitle()
-{
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetApplicationTitle() : wxString();
-}
-
-wxWindow* ControlWindow()
-{
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetCommandWindow() : nullptr;
-}
-
 // Rows a chooser shows before its list scrolls.
 constexpr int c_ChooserRows = 10;
 
@@ -114,10 +102,11 @@ void FitListToRows(wxDialog& dialog)
 }
 }  // namespace
 
-CDialogMessage::CDialogMessage(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
-                               const wxSize& size, long style)
+CDialogMessage::CDialogMessage(const MessageBoxContext& context, wxWindow* parent, wxWindowID id,
+                               const wxString& title, const wxPoint& position, const wxSize& size, long style)
     : wxDialog(parent, id, title, position, size, style | wxSTAY_ON_TOP,
-               wxString::Format(L"MessageDialog%i", c_Instances))
+               wxString::Format(L"MessageDialog%i", c_Instances)),
+      m_Context(context)
 {
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
@@ -137,9 +126,7 @@ CDialogMessage::CDialogMessage(wxWindow* parent, wxWindowID id, const wxString& 
 
 CDialogMessage::~CDialogMessage()
 {
-  // Process-wide: every layer shows its boxes through the message presenter,
-  // which hands the box no view context.
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Context.settings;
   if (config && m_CheckBox && m_CheckBox->IsChecked())
   {
     config->m_DoNotShowDialogs.Set(c_DontShowGroup, m_CheckBox->GetName(), true);
@@ -187,7 +174,8 @@ void CDialogMessage::AddMessage(int kind, const wxString& headline, const wxStri
   {
     auto* icon = new wxStaticBitmap(m_Panel, wxID_ANY, wxNullBitmap);
     const KindLook* look = FindKind(kind);
-    SetTitle((look ? wxGetTranslation(look->word) : wxString()) + L" .:. " + ApplicationTitle());
+    SetTitle((look ? wxGetTranslation(look->word) : wxString()) + L" .:. " +
+             m_Context.windows.GetApplicationTitle());
     if (look)
     {
       wxImage image = CImageTools::LoadImageFromResources(look->image);
@@ -230,7 +218,7 @@ void CDialogMessage::AddButton(int id, const wxString& label, bool enabled)
 
 void CDialogMessage::AddDontShowThisAgain(const wxString& key)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Context.settings;
   if (config && config->m_DoNotShowDialogs.Get(c_DontShowGroup, key))
     m_Suppressed = true;
   if (m_CheckBox)
@@ -260,9 +248,9 @@ int CDialogMessage::ShowModal()
   wxWindow* parent = GetParent();
   if (!parent)
     CentreOnScreen(wxBOTH);
-  else if (parent != ControlWindow())
+  else if (parent != m_Context.windows.GetCommandWindow())
     CentreOnParent(wxBOTH);
-  else if (CConfig* config = CConfig::Current())
+  else if (CConfig* config = m_Context.settings)
   {
     // Keep-size placement: centred when nothing is stored, left alone
     // otherwise; a message box is never resized or maximised.
@@ -306,7 +294,7 @@ void CDialogMessage::KeepContentWhole()
 
 void CDialogMessage::OnButton(wxCommandEvent& event)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Context.settings;
   DialogPlace place;
   if (c_RememberPositions && config && CUtil::SaveWindowPosition(this, place))
   {
@@ -379,13 +367,14 @@ int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline,
   return CMessagePresenter::Custom(parent, icon, headline, text, buttons);
 }
 
-CDialogMessage* CDialogMessage::Create(wxWindow* parent, int flags, const wxString& text)
+CDialogMessage* CDialogMessage::Create(const MessageBoxContext& context, wxWindow* parent, int flags,
+                                       const wxString& text)
 {
   const int feed = text.Find(L'\n');
   const wxString headline = feed == wxNOT_FOUND ? text : text.Left(feed);
   const wxString body = feed == wxNOT_FOUND ? wxString() : text.Mid(feed + 1);
 
-  auto* box = new CDialogMessage(parent, wxID_ANY, wxString());
+  auto* box = new CDialogMessage(context, parent, wxID_ANY, wxString());
   box->m_Modeless = true;
   if (flags & wxYES)
     box->AddButton(wxID_YES, _("&Yes"));
@@ -399,7 +388,7 @@ CDialogMessage* CDialogMessage::Create(wxWindow* parent, int flags, const wxStri
   return box;
 }
 
-int CDialogMessage::Present(const PresentedMessage& message)
+int CDialogMessage::Present(const MessageBoxContext& context, const PresentedMessage& message)
 {
   if (message.plainStyle)
   {
@@ -415,7 +404,7 @@ int CDialogMessage::Present(const PresentedMessage& message)
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : wxNOT_FOUND;
   }
 
-  CDialogMessage box(message.parent, wxID_ANY, wxString());
+  CDialogMessage box(context, message.parent, wxID_ANY, wxString());
   if (!message.buttons.empty())
   {
     for (const auto& button : message.buttons) box.AddButton(button.first, button.second);
@@ -431,9 +420,10 @@ int CDialogMessage::Present(const PresentedMessage& message)
   return box.ShowModal();
 }
 
-void CDialogMessage::InstallPresenter()
+void CDialogMessage::InstallPresenter(const MessageBoxContext& context)
 {
-  CMessagePresenter::SetPresenter(&CDialogMessage::Present);
+  CMessagePresenter::SetPresenter([context](const PresentedMessage& message)
+                                  { return Present(context, message); });
 }
 
 void CDialogMessage::DestroyWindows()

@@ -5,7 +5,9 @@
 // by a caller that adds its own buttons, or modeless through Create (the
 // control window's box that collects the calendars' messages). Every modal
 // run asks CMessagePresenter first, so tests answer without a box on screen.
-// GUI thread only; the statics are not locked.
+// Each box is handed what it reads beyond its rows (MessageBoxContext); the
+// presenter hands the one it was installed with. GUI thread only; the
+// statics are not locked.
 #pragma once
 
 #include <utility>
@@ -20,6 +22,19 @@ class wxBoxSizer;
 class wxCheckBox;
 class wxPanel;
 class wxWindow;
+class CConfig;
+class CWindowHost;
+
+// What a box reads and keeps beyond its rows: the settings that hold its
+// place and the "Do not show this again" answers, and the host whose title
+// it wears and over whose command window it takes its stored place. Before
+// the program has settings, and after they are gone, `settings` is null: a
+// box then keeps nothing and is centred.
+struct MessageBoxContext
+{
+  CConfig* settings;
+  CWindowHost& windows;
+};
 
 class CDialogMessage : public wxDialog
 {
@@ -40,7 +55,7 @@ public:
 
   // The window name is "MessageDialog" + the number of boxes alive before
   // this one; the box stays on top.
-  CDialogMessage(wxWindow* parent, wxWindowID id, const wxString& title,
+  CDialogMessage(const MessageBoxContext& context, wxWindow* parent, wxWindowID id, const wxString& title,
                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_DIALOG_STYLE);
   ~CDialogMessage() override;
@@ -78,11 +93,13 @@ public:
   // A modeless box, not shown, that the caller owns (it ends with
   // Destroy()). `flags`: the toolkit's message-box style bits (wxYES_NO,
   // wxOK, wxCANCEL and an icon); `text`: headline, a line feed, the body.
-  static CDialogMessage* Create(wxWindow* parent, int flags, const wxString& text);
+  static CDialogMessage* Create(const MessageBoxContext& context, wxWindow* parent, int flags,
+                                const wxString& text);
   // Shows a message for real: the presenter the program installs.
-  static int Present(const PresentedMessage& message);
-  // Makes this box the one CMessagePresenter shows.
-  static void InstallPresenter();
+  static int Present(const MessageBoxContext& context, const PresentedMessage& message);
+  // Makes this box, with that context, the one CMessagePresenter shows;
+  // installed again whenever the settings come or go.
+  static void InstallPresenter(const MessageBoxContext& context);
   // Closes every open box: a modal one ends with 5101, a modeless one made
   // by Create is destroyed. A modal box belongs to whoever runs it (often on
   // the stack), so it is only ever ended, also when its loop has ended
@@ -104,6 +121,7 @@ private:
   // Gives the content its room again where the shown box took it away.
   void KeepContentWhole();
 
+  MessageBoxContext m_Context;
   bool m_Suppressed = false;
   // Made by Create: on the heap, and DestroyWindows may destroy it.
   bool m_Modeless = false;

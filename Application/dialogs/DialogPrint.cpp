@@ -172,9 +172,9 @@ CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintCont
 
 CDialogPrint::~CDialogPrint() = default;
 
-void CDialogPrint::SetItems(const wxArrayString& uids)
+void CDialogPrint::SetItems(wxArrayString uids)
 {
-  m_Items = uids;
+  m_Items.swap(uids);
 }
 
 void CDialogPrint::SetSelected(const wxArrayString& uids)

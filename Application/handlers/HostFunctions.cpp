@@ -189,8 +189,9 @@ extern "C"
   {
     if (value.empty())
       return;
-    const CConfig* config = CConfig::Current();
-    value = CPasswordManager::StorePassword(value, name, !config || !config->m_UseCustomPasswordEncoding.m_Value);
+    // Without the program's services there are no settings that choose.
+    CHostServices* host = CHostServices::Get();
+    value = CPasswordManager::StorePassword(value, name, !host || host->UsesKeyStore());
   }
 
   void Plumetra_Decode(wxString& value, const wxString& name)

@@ -1,6 +1,6 @@
 // CHostServices: what the host functions need from the program above the
 // model: a queue of requests to the GUI thread, the sign-in and file
-// dialogs, and the time of start or wake. The store is not among them: a
+// dialogs, the time of start or wake, and where the user keeps secrets. The store is not among them: a
 // handler files its items in the store that made or adopted it. The
 // application implements it and installs it for the whole run; tests install
 // their own. Each function notes its thread. Only the host functions look
@@ -36,6 +36,9 @@ public:
   virtual wxString ChooseFile(wxWindow* parent, long style, const wchar_t* wildcard) = 0;
   // Any thread. Seconds since 1970 at start or wake.
   virtual long long GetStartTime() = 0;
+  // GUI thread. Whether secrets go to the desktop's key store first: the
+  // user's "UseCustomPasswordEncoding" is off, or there are no settings.
+  virtual bool UsesKeyStore() = 0;
 
   // The installed services, or null. Install before the first calendar is
   // made and take them away only after the last one has gone; returns the

@@ -261,7 +261,7 @@ CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
     inputs.categories = &m_Skin->m_Categories;
     inputs.categoriesRevision = m_Skin->m_Categories.Revision();
   }
-  inputs.categoryMode = CAppearanceContainer::CategoryMode();
+  inputs.categoryMode = Context().settings.m_VisualCategoryMode.m_Value;
   return inputs;
 }
 

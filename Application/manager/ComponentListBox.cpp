@@ -73,11 +73,23 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
       m_HoverTimer(this, c_HoverTimerId)
 {
   m_NormalFont = GetFont();
+  // Held as the list's own: without them every paint's context asked the
+  // toolkit for the list's default look, which makes a native list to read
+  // it from each time.
+  SetOwnFont(m_NormalFont);
+  SetOwnForegroundColour(GetForegroundColour());
   m_TitleFont = m_NormalFont;
   m_TitleFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 1.1));
   m_TitleFont.SetWeight(wxFONTWEIGHT_BOLD);
   m_SmallFont = m_NormalFont;
   m_SmallFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 0.7));
+  // The toolkit measures a font's pixel size through a new screen context
+  // each time it is asked, and every row's measuring and drawing asks.
+  if (m_TitleFont.IsOk() && m_SmallFont.IsOk())
+  {
+    m_TitleHeight = m_TitleFont.GetPixelSize().GetHeight();
+    m_SmallHeight = m_SmallFont.GetPixelSize().GetHeight();
+  }
   LoadImages();
   SetBackgroundColour(c_RowFill);
   m_SelectedFill = SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
@@ -446,7 +458,7 @@ int CComponentListBox::BaseHeight() const
 {
   if (!m_TitleFont.IsOk() || !m_SmallFont.IsOk())
     return 10;
-  return m_TitleFont.GetPixelSize().GetHeight() + m_SmallFont.GetPixelSize().GetHeight() + 15;
+  return m_TitleHeight + m_SmallHeight + 15;
 }
 
 wxCoord CComponentListBox::OnMeasureItem(size_t index) const
@@ -481,7 +493,7 @@ void CComponentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t index) c
     return;
   const ManagerColumnWidths c = CComponentColumns::Widths(*row, GetSize().GetWidth(), Metrics(dc), false);
   const int height = BaseHeight();
-  const int titleHeight = m_TitleFont.GetPixelSize().GetHeight();
+  const int titleHeight = m_TitleHeight;
   const int indent = row->m_Depth * 10 + 5;
   const int tx = rect.x + indent;
 

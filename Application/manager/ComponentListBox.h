@@ -201,5 +201,6 @@ class CComponentListBox : public wxVListBox
   wxBitmap m_ArrowDownImage;
   wxBitmap m_NoImage;
   wxFont m_TitleFont, m_SmallFont, m_NormalFont;
+  int m_TitleHeight = 0, m_SmallHeight = 0;  // the two fonts' pixel heights
   wxColour m_SelectedFill;  // SelectedFill of the system's selection colour
 };

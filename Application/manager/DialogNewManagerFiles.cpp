@@ -30,6 +30,7 @@
 #include "util/Util.h"
 #include "util/WorkerCall.h"
 #include "windows/CustomEvent.h"
+#include "windows/WindowHost.h"
 
 std::function<wxString(wxWindow*, const CDialogNewManager::FileRequest&)> CDialogNewManager::c_FileChooser;
 std::function<bool(wxWindow*, wxDateTime&, wxDateTime&)> CDialogNewManager::c_DayRangeChooser;
@@ -99,8 +100,8 @@ bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
   if (c_DayRangeChooser)
     return c_DayRangeChooser(this, from, to);
   const int firstWeekday = m_Context.program.settings.m_FirstWeekday.m_Value;
-  CDialogDayRange dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-                         firstWeekday);
+  CDialogDayRange dialog(this, m_Context.program.windows.GetApplicationTitle(), wxID_ANY, wxString(),
+                         wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, firstWeekday);
   if (dialog.ShowModal() != wxID_OK)
     return false;
   from = dialog.m_From->GetDate();

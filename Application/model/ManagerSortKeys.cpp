@@ -6,6 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "model/TextOrder.h"
+
 namespace
 {
 constexpr int64_t c_NoDate = INT64_MIN;
@@ -144,13 +146,12 @@ void CManagerSortKeys::PrepareFor(eManagerSortKey key, const wxString& dateForma
       folded.Add(ColumnText(*row, key, dateFormat));
     texts = &folded;
   }
-  std::vector<uint32_t> byText(count);
-  std::iota(byText.begin(), byText.end(), 0u);
-  std::sort(byText.begin(), byText.end(), [texts, this](uint32_t a, uint32_t b) {
-    if (const int byValue = texts->At(a).compare(texts->At(b)))
-      return byValue < 0;
-    return m_Guids.At(a).compare(m_Guids.At(b)) < 0;
-  });
+  // A key's first sort is what a person waits for after choosing it from
+  // the sort menu: comparing whole texts through the places read texts far
+  // apart at every step.
+  const std::vector<uint32_t> byText = text_order::SortByTexts(
+      static_cast<uint32_t>(count), [texts](uint32_t place) { return texts->At(place); },
+      [this](uint32_t place) { return m_Guids.At(place); });
   ranks = std::make_unique<KeyRanks>();
   ranks->position.resize(count);
   ranks->rank.resize(count);

@@ -288,6 +288,10 @@ std::vector<wxString> CPrintMarkup::DayItems(const std::vector<wxDateTime>& days
   std::vector<wxString> items(days.size());
   if (!m_Store || days.empty())
     return items;
+  // A month of a large calendar has thousands of lines: outside a scope,
+  // each line's anniversary check looked the categories' translations up
+  // again, a third of the table's making.
+  const CAnniversaryTranslationsScope anniversaries;
   // One pass over the events of all the days: a query per day went through
   // the store's candidates and every series' occurrences again for each day.
   std::vector<CComponentArray> found;

@@ -28,6 +28,7 @@ set(SUBSYSTEM_SOURCES
   RuleIterator.cpp
   SeriesParts.cpp
   StoreFiling.cpp
+  TextOrder.cpp
   TaskManager.cpp
   TaskDrop.cpp
   TaskListBuild.cpp

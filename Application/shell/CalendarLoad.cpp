@@ -30,11 +30,12 @@ const int c_ProgressRedrawMs = 2500;
 const size_t c_MinSliceItems = 100;
 const size_t c_MaxSliceItems = 50000;
 
-// What every thread of the process has spent, in milliseconds.
-long long ProcessCpuMs()
+// What every thread of the process (RUSAGE_SELF) or the calling one
+// (RUSAGE_THREAD) has spent, in milliseconds.
+long long CpuMs(int who = RUSAGE_SELF)
 {
   rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0)
+  if (getrusage(who, &usage) != 0)
     return 0;
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
@@ -86,7 +87,8 @@ bool CCalendarLoad::StartInBackground()
     return false;
   m_Running = true;
   m_Started = std::chrono::steady_clock::now();
-  m_StartCpuMs = ProcessCpuMs();
+  m_StartCpuMs = CpuMs();
+  m_StartGuiCpuMs = CpuMs(RUSAGE_THREAD);
   m_LastRedraw = m_Started;
   m_Worker = std::thread([this] { Work(); });
   m_Timer.StartOnce(c_SlicePauseMs);
@@ -214,16 +216,22 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
   }
   const auto started = std::chrono::steady_clock::now();
   const size_t current = m_Current;
-  if (Step(m_SliceItems, false))
+  const long long sliceStartCpuMs = CpuMs(RUSAGE_THREAD);
+  const bool done = Step(m_SliceItems, false);
+  m_SlicesCpuMs += CpuMs(RUSAGE_THREAD) - sliceStartCpuMs;
+  if (done)
   {
     if (m_Worker.joinable())
       m_Worker.join();
     m_Running = false;
-    CLog::DebugArgs(L"CCalendarLoad: Every calendar is in after %lld ms; the process spent %lld ms of CPU meanwhile",
+    // The GUI thread's share apart: what the windows did meanwhile is
+    // counted in the process's CPU too.
+    CLog::DebugArgs(L"CCalendarLoad: Every calendar is in after %lld ms; the process spent %lld ms of CPU meanwhile, "
+                    L"%lld ms of it on the GUI thread, %lld ms of that handing the items to the store",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - m_Started)
                                                .count()),
-                    ProcessCpuMs() - m_StartCpuMs);
+                    CpuMs() - m_StartCpuMs, CpuMs(RUSAGE_THREAD) - m_StartGuiCpuMs, m_SlicesCpuMs);
     // `done` must not end this object: it runs inside the object's timer.
     if (m_Done)
       m_Done();

@@ -109,4 +109,6 @@ private:
   // For the debug log's account of the load.
   std::chrono::steady_clock::time_point m_Started;
   long long m_StartCpuMs = 0;
+  long long m_StartGuiCpuMs = 0;
+  long long m_SlicesCpuMs = 0;  // the GUI thread's CPU in the slices
 };

@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 
+#include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "dialogs/DialogAuthenticate.h"
 #include "model/CalendarManager.h"
@@ -48,7 +49,7 @@ bool CHostBridge::Post(eRequest request, const wxString& text, int number, long 
 
 wxString CHostBridge::Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account)
 {
-  CDialogAuthenticate dialog(nullptr, authorizeUrl, scope, account);
+  CDialogAuthenticate dialog(nullptr, CPlumetra::GetApplicationTitle(), authorizeUrl, scope, account);
   dialog.ShowModal();
   return dialog.m_Code;
 }
@@ -65,4 +66,9 @@ wxString CHostBridge::ChooseFile(wxWindow* parent, long style, const wchar_t* wi
 long long CHostBridge::GetStartTime()
 {
   return m_App.m_StartTime;
+}
+
+bool CHostBridge::UsesKeyStore()
+{
+  return !m_App.m_Config || !m_App.m_Config->m_UseCustomPasswordEncoding.m_Value;
 }

@@ -23,6 +23,7 @@ public:
   wxString Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account) override;
   wxString ChooseFile(wxWindow* parent, long style, const wchar_t* wildcard) override;
   long long GetStartTime() override;
+  bool UsesKeyStore() override;
 
 private:
   CPlumetra& m_App;

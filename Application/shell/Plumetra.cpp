@@ -408,6 +408,8 @@ CPlumetra::~CPlumetra()
 {
   // Queued steps hold parts of a refresh that reach the members.
   m_Steps.reset();
+  // The installed box names the window host.
+  CMessagePresenter::SetPresenter(nullptr);
   c_WindowHost.reset();
   c_ControlHost.reset();
   c_ScriptHost.reset();
@@ -539,6 +541,10 @@ bool CPlumetra::LoadDialogResources(const wxString& folder)
   if (!handlers)
   {
     wxXmlResource::Get()->InitAllHandlers();
+    // The program's own files do not change under it; checking whether they
+    // had opened every one of them, archive and all, each time a dialog or
+    // window was made from any, some 25 ms of each opening.
+    wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() | wxXRC_NO_RELOADING);
     handlers = true;
   }
   bool complete = true;
@@ -559,8 +565,9 @@ bool CPlumetra::OnInit()
   delete wxLog::SetActiveTarget(new CLogStream(nullptr));
   wxLog::SetTimestamp(L"%X");
   wxSetAssertHandler(LogAssert);
-  // Every layer's questions and messages are shown by the program's box.
-  CDialogMessage::InstallPresenter();
+  // Every layer's questions and messages are shown by the program's box,
+  // which keeps nothing until the settings exist.
+  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
 
   ModalTracker().Register();
 
@@ -595,6 +602,7 @@ bool CPlumetra::OnInit()
   delete wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
+  CDialogMessage::InstallPresenter({m_Config.get(), *c_WindowHost});
   m_LuaState.reset();
   m_Refreshing = false;
 
@@ -716,8 +724,12 @@ void CPlumetra::CompleteStart()
     // calendars and scripts it may name.
     m_EarlyRequests.insert(m_EarlyRequests.begin(), std::move(m_StartupEvent));
   }
-  if (m_Config->m_AutomaticBackups.m_Value > 0)
-    OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
+  // The zip reads and compresses every calendar file: beside the load it
+  // took a tenth of the CPU the load spent at 100,000 items and lengthened
+  // it. After the load it copies the same files.
+  m_BackupAfterLoad = m_Config->m_AutomaticBackups.m_Value > 0;
+  if (!IsLoadingCalendars())
+    StartBackupAfterLoad();
   ShowReleaseNotes();
   TellUnsavedChanges();
 
@@ -833,6 +845,15 @@ void CPlumetra::OrganizeBackups(int keep)
   });
 }
 
+void CPlumetra::StartBackupAfterLoad()
+{
+  if (!m_BackupAfterLoad)
+    return;
+  m_BackupAfterLoad = false;
+  if (m_Config && m_Config->m_AutomaticBackups.m_Value > 0)
+    OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
+}
+
 void CPlumetra::WaitForBackup()
 {
   if (m_Backup.valid())
@@ -848,6 +869,8 @@ void CPlumetra::ReleaseAll()
   m_StaleStepQueued = false;
   m_StaleWindows.clear();
   // The backup logs and reads the settings file: it ends before either goes.
+  // A quit during the start's load still leaves the day's backup.
+  StartBackupAfterLoad();
   WaitForBackup();
   EndCalendarLoad();
   if (!m_EarlyRequests.empty())
@@ -896,6 +919,7 @@ void CPlumetra::ReleaseAll()
     m_Config->Save(true);
   delete wxConfigBase::Set(nullptr);
   CloseLogFile();
+  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
   m_Config.reset();
   if (m_ControlWindow)
   {

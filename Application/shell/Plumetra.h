@@ -287,6 +287,9 @@ public:
   void OrganizeBackups(int keep);
   // Returns once no backup runs.
   void WaitForBackup();
+  // The start's backup, left until the calendars are in (or the program
+  // ends before they are); nothing when none is waiting.
+  void StartBackupAfterLoad();
 
   // One line of the settings file as the debug log may show it: the value
   // of every key that names a credential (CSecretFilter::IsSecretName)
@@ -514,6 +517,8 @@ private:
   // Turns while a quit waits for modal loops to return.
   std::unique_ptr<wxTimer> m_QuitTimer;
   std::future<void> m_Backup;
+  // The start's backup waits for the calendars' load (StartBackupAfterLoad).
+  bool m_BackupAfterLoad = false;
 };
 
 wxDECLARE_APP(CPlumetra);

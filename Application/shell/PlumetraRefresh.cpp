@@ -551,5 +551,8 @@ void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground
   // Requests that came while the calendars were loading run against the
   // scripts and calendars they were sent for.
   if (loadedInBackground)
+  {
     ReleaseEarlyRequests();
+    StartBackupAfterLoad();
+  }
 }

@@ -139,7 +139,7 @@ int SaturatedAdd(int a, int b)
 }
 }  // namespace
 
-CAppearanceContainer::CAppearanceContainer()
+CAppearanceContainer::CAppearanceContainer(const CConfig* settings) : m_Settings(settings)
 {
   Touch();
 }
@@ -553,10 +553,9 @@ wxArrayString CAppearanceContainer::GetAllCategoryNames()
   return m_Names;
 }
 
-int CAppearanceContainer::CategoryMode()
+int CAppearanceContainer::CategoryMode() const
 {
-  // Process-wide: one mode for every skin, and the container belongs to no window.
-  return CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;
+  return m_Settings ? m_Settings->m_VisualCategoryMode.m_Value : 0;
 }
 
 int SortByLayer(AppearanceItem** first, AppearanceItem** second)

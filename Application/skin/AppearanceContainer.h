@@ -16,6 +16,7 @@
 #include "skin/AppearanceItem.h"
 
 class CalendarComponent;
+class CConfig;
 
 // Name -> index; names compare exactly, with case.
 using CAppearanceIndexMap = std::unordered_map<wxString, int, wxStringHash, wxStringEqual>;
@@ -23,11 +24,15 @@ using CAppearanceIndexMap = std::unordered_map<wxString, int, wxStringHash, wxSt
 class CAppearanceContainer
 {
  public:
-  CAppearanceContainer();
+  // `settings`: whose "VisualCategoryMode" the category looks follow; a
+  // skin hands its own to its category container. Null for the containers
+  // of the items' parts, which hold no categories (mode 0).
+  explicit CAppearanceContainer(const CConfig* settings = nullptr);
   ~CAppearanceContainer();
 
   CAppearanceContainer(const CAppearanceContainer&) = delete;
-  // Deep copy: the two containers share no item afterwards.
+  // Deep copy: the two containers share no item afterwards. Each keeps its
+  // own settings.
   CAppearanceContainer& operator=(const CAppearanceContainer& other);
 
   // The index of a name; an unknown name gets the next number with create
@@ -86,7 +91,7 @@ class CAppearanceContainer
   wxArrayString GetAllCategoryNames();
   // The visual category mode CreateCategoryAppearance follows (the user's
   // "VisualCategoryMode"; 0 without settings).
-  static int CategoryMode();
+  int CategoryMode() const;
 
   // Changes with every change made through this container's calls (its
   // names, lists or an item's value); no two containers, nor one container
@@ -105,6 +110,7 @@ class CAppearanceContainer
   bool MergeCategory(const wxString& name, COwnedAppearanceItems& result, int place, const wxString& window);
   void Touch();
 
+  const CConfig* m_Settings;
   CAppearanceIndexMap m_Index;
   wxArrayString m_Names;                       // index -> name, for walks in a fixed order
   std::vector<COwnedAppearanceItems> m_Lists;  // index -> items

@@ -83,7 +83,7 @@ class CCategoryLooksCache
 
 inline void CCategoryLooksCache::Follow(CAppearanceContainer& categories, int place, const wxString& window)
 {
-  const int mode = CAppearanceContainer::CategoryMode();
+  const int mode = categories.CategoryMode();
   if (m_Categories == &categories && m_Revision == categories.Revision() && m_Mode == mode && m_Place == place &&
       m_Window == window)
     return;

@@ -82,11 +82,9 @@ CElementBitmap::LanguageSource& ProgramLanguage()
 }
 
 // The skin language setting, else the name of the program's own language.
-wxString SkinLanguage()
+wxString SkinLanguage(const CConfig& settings)
 {
-  // Process-wide: elements are shared by every window of their skin.
-  const CConfig* config = CConfig::Current();
-  wxString language = config ? config->m_SkinLanguage.m_Value : wxString();
+  wxString language = settings.m_SkinLanguage.m_Value;
   if (language.empty() && ProgramLanguage())
     language = ProgramLanguage()();
   return language;
@@ -111,7 +109,10 @@ wxImage Decode(wxFSFile& file, const wxString& fileName)
 }
 }  // namespace
 
-CElementBitmap::CElementBitmap(const wxString& id) : CElement(id) {}
+CElementBitmap::CElementBitmap(const wxString& id, const CConfig& settings)
+    : CElement(id), m_Settings(settings)
+{
+}
 
 CElementBitmap::~CElementBitmap() = default;
 
@@ -210,7 +211,7 @@ std::unique_ptr<wxFSFile> CElementBitmap::OpenFile()
   if (HasLanguagePlaceholder(m_FileName))
   {
     // Resolved once: the name that worked (or the English one) is kept.
-    const wxString language = SkinLanguage();
+    const wxString language = SkinLanguage(m_Settings);
     if (!language.empty())
     {
       const wxString candidate = ReplaceLanguage(m_FileName, language);

@@ -20,11 +20,14 @@
 #include "skin/Element.h"
 
 class wxFSFile;
+class CConfig;
 
 class CElementBitmap : public CElement
 {
  public:
-  explicit CElementBitmap(const wxString& id);
+  // `settings`: its skin's; their skin language resolves the language
+  // placeholder of a file name.
+  CElementBitmap(const wxString& id, const CConfig& settings);
   ~CElementBitmap() override;
 
   // Keys: "file", "opacity", "hue", "saturation", "value", "brightness",
@@ -83,4 +86,6 @@ class CElementBitmap : public CElement
   std::unique_ptr<wxFSFile> OpenFile();
   // Appends the empty slot 0 and then the frames cut from the strip.
   void CutFrames(const wxImage& image);
+
+  const CConfig& m_Settings;
 };

@@ -32,7 +32,10 @@ struct CElementBitmapFont::Cells
   }
 };
 
-CElementBitmapFont::CElementBitmapFont(const wxString& id) : CElementBitmap(id) {}
+CElementBitmapFont::CElementBitmapFont(const wxString& id, const CConfig& settings)
+    : CElementBitmap(id, settings)
+{
+}
 
 CElementBitmapFont::~CElementBitmapFont() = default;
 

@@ -13,7 +13,7 @@
 class CElementBitmapFont : public CElementBitmap, public IElementTextable
 {
  public:
-  explicit CElementBitmapFont(const wxString& id);
+  CElementBitmapFont(const wxString& id, const CConfig& settings);
   ~CElementBitmapFont() override;
 
   // Keys "alphabet" and "separation"; any other goes to the bitmap element.

@@ -125,7 +125,9 @@ struct CElementFont::LineCanvas
   }
 };
 
-CElementFont::CElementFont(const wxString& id) : CElement(id) {}
+CElementFont::CElementFont(const wxString& id, const CConfig& settings) : CElement(id), m_Settings(settings)
+{
+}
 
 CElementFont::~CElementFont() = default;
 
@@ -191,13 +193,10 @@ wxFont* CElementFont::GetFont()
     return m_Font.get();
 
   wxString face = m_Face;
-  // Process-wide: the user's face replaces every skin's, in every window.
-  if (CConfig::Current())
-  {
-    const wxString chosen = CConfig::Current()->m_FontFace.Get(wxEmptyString, wxEmptyString);
-    if (!chosen.empty())
-      face = chosen;
-  }
+  // The user's face replaces every skin's, in every window.
+  const wxString chosen = m_Settings.m_FontFace.Get(wxEmptyString, wxEmptyString);
+  if (!chosen.empty())
+    face = chosen;
   // The toolkit refuses sizes below one, and would read 0 as its default
   // size anyway: such a size (a font scale of 0, a script's nonsense) is
   // said once and then drawn at the default size on purpose.

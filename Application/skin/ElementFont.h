@@ -14,6 +14,8 @@
 #include "skin/Element.h"
 #include "skin/ElementTextable.h"
 
+class CConfig;
+
 class CElementFont : public CElement, public IElementTextable
 {
  public:
@@ -28,7 +30,9 @@ class CElementFont : public CElement, public IElementTextable
     CASE_WORDS_UPPER = 4
   };
 
-  explicit CElementFont(const wxString& id);
+  // `settings`: its skin's; their font face, when chosen, replaces the
+  // skin's.
+  CElementFont(const wxString& id, const CConfig& settings);
   ~CElementFont() override;
 
   // Keys "face", "size", "family", "style", "weight", "underlined",
@@ -91,4 +95,6 @@ class CElementFont : public CElement, public IElementTextable
   struct LineCanvas;
   void DrawDirect(LineCanvas& canvas);
   void DrawMasked(LineCanvas& canvas);
+
+  const CConfig& m_Settings;
 };

@@ -4,7 +4,9 @@
 #include "skin/ElementSolid.h"
 #include "util/Util.h"
 
-CElementGradient::CElementGradient(const wxString& id) : CElementBitmap(id) {}
+CElementGradient::CElementGradient(const wxString& id, const CConfig& settings) : CElementBitmap(id, settings)
+{
+}
 
 CElementGradient::~CElementGradient() = default;
 

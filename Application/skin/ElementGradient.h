@@ -14,7 +14,7 @@
 class CElementGradient : public CElementBitmap
 {
  public:
-  explicit CElementGradient(const wxString& id);
+  CElementGradient(const wxString& id, const CConfig& settings);
   ~CElementGradient() override;
 
   // Keys "color1", "color2", "direction"; others go to the bitmap element.

@@ -13,7 +13,7 @@ wxArrayInt CElementSolid::ParseColorValue(const wxString& text)
   return color;
 }
 
-CElementSolid::CElementSolid(const wxString& id) : CElementBitmap(id) {}
+CElementSolid::CElementSolid(const wxString& id, const CConfig& settings) : CElementBitmap(id, settings) {}
 
 CElementSolid::~CElementSolid() = default;
 

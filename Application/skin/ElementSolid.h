@@ -16,7 +16,7 @@ class CElementSolid : public CElementBitmap
   // empty text is opaque white. Gradients read theirs the same way.
   static wxArrayInt ParseColorValue(const wxString& text);
 
-  explicit CElementSolid(const wxString& id);
+  CElementSolid(const wxString& id, const CConfig& settings);
   ~CElementSolid() override;
 
   // Key "color"; others go to the bitmap element.

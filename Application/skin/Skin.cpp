@@ -25,9 +25,9 @@ wxString BuiltInImage(const wxString& name)
   return L"file:" + CUtil::EncodePath(archive) + L"#zip:/res/" + name;
 }
 
-CElementBitmap* BuiltInBitmap(const wxString& id, const wxString& image, int frames)
+CElementBitmap* BuiltInBitmap(const CConfig& settings, const wxString& id, const wxString& image, int frames)
 {
-  auto* element = new CElementBitmap(id);
+  auto* element = new CElementBitmap(id, settings);
   element->m_FileName = BuiltInImage(image);
   element->m_FrameCount = frames;
   return element;
@@ -59,7 +59,10 @@ wxString FormatFallback(const wxString& setting, const wxString& builtIn)
 }
 }  // namespace
 
-CSkin::CSkin(const wxString& name, const ViewContext& context) : m_Name(name), m_Context(context) {}
+CSkin::CSkin(const wxString& name, const ViewContext& context)
+    : m_Categories(&context.settings), m_Name(name), m_Context(context)
+{
+}
 
 CSkin::~CSkin()
 {
@@ -72,14 +75,17 @@ bool CSkin::ReadElements()
 {
   // A skin may declare these ids itself; its own element was added first
   // and stays.
-  AddElement(BuiltInBitmap(L"internal.button.globe", L"globe.png", 3), false);
-  AddElement(BuiltInBitmap(L"internal.background.drag", L"schedule-drag-area.png", 1), false);
-  auto* font = new CElementFont(L"internal.font.small");
+  AddElement(BuiltInBitmap(m_Context.settings, L"internal.button.globe", L"globe.png", 3), false);
+  AddElement(BuiltInBitmap(m_Context.settings, L"internal.background.drag", L"schedule-drag-area.png", 1),
+             false);
+  auto* font = new CElementFont(L"internal.font.small", m_Context.settings);
   font->m_Face = L"Arial";
   font->m_Size = 8;
   AddElement(font, false);
-  AddElement(BuiltInBitmap(L"internal.todo.drag.start", L"list-drag-start.png", 1), false);
-  AddElement(BuiltInBitmap(L"internal.todo.drag.target", L"list-drag-target.png", 1), false);
+  AddElement(BuiltInBitmap(m_Context.settings, L"internal.todo.drag.start", L"list-drag-start.png", 1),
+             false);
+  AddElement(BuiltInBitmap(m_Context.settings, L"internal.todo.drag.target", L"list-drag-target.png", 1),
+             false);
   return true;
 }
 
@@ -145,7 +151,7 @@ void CSkin::CreateElement(const wxMemoryBuffer& buffer, const wxString& fileName
   if (!image->HasAlpha())
     image->InitAlpha();
 
-  auto* element = new CElementBitmap(id);
+  auto* element = new CElementBitmap(id, m_Context.settings);
   element->SetImage(image.release(), 0);
   AddElement(element, true);
 }
@@ -213,8 +219,8 @@ wxString CSkin::Get(const wxString& id, const wxString& key)
 
 wxString CSkin::CreateDefaultTray()
 {
-  AddElement(BuiltInBitmap(L"default.trayicon", L"trayicon-mac.png", 31), false);
-  AddElement(BuiltInBitmap(L"default.trayicon.large", L"trayicon-large.png", 31), false);
+  AddElement(BuiltInBitmap(m_Context.settings, L"default.trayicon", L"trayicon-mac.png", 31), false);
+  AddElement(BuiltInBitmap(m_Context.settings, L"default.trayicon.large", L"trayicon-large.png", 31), false);
   return L"default.trayicon.large";
 }
 

@@ -1,6 +1,5 @@
 #include "windows/ContextMenu.h"
 
-#include "config/Config.h"
 #include "platform/WindowBackend.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
@@ -24,13 +23,10 @@ CContextMenu::~CContextMenu()
 wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,
                                          bool checkable, CWindowContainer* window)
 {
-  // Shown beside the label; the keys it names are the desktop windows',
-  // which ignore them while shortcuts are off. Not after a tab: the toolkit
-  // would make it an accelerator of the menu, and drops what it cannot
-  // parse (plain arrow keys, translated modifier names) from the display.
-  // Process-wide: the control window's menus have no skin window to ask.
-  const CConfig* config = CConfig::Current();
-  if (!shortcut.empty() && !(config && config->m_DisableShortcuts.m_Value))
+  // Shown beside the label. Not after a tab: the toolkit would make it an
+  // accelerator of the menu, and drops what it cannot parse (plain arrow
+  // keys, translated modifier names) from the display.
+  if (!shortcut.empty())
     label += L" (" + shortcut + L")";
   auto* item = new wxMenuItem(menu, id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
   // The toolkit gives only normal items a bitmap on this platform.

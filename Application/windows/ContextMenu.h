@@ -18,9 +18,11 @@ class CContextMenu : public wxMenu
   ~CContextMenu() override;
 
   // label: already translated. icon: a PNG file name in the image archive,
-  // or "". The shortcut text (a key of the desktop windows) is shown beside
-  // the label unless "DisableShortcuts" is on; a window gives its name as
-  // help text. Returns the appended item, now at the end of the menu.
+  // or "". A shortcut text (a key of the desktop windows) is shown beside
+  // the label; the caller leaves it empty while the user's
+  // "DisableShortcuts" is on, as the windows then ignore their keys. A
+  // window gives its name as help text. Returns the appended item, now at
+  // the end of the menu.
   static wxMenuItem* AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,
                                     bool checkable, CWindowContainer* window);
   // The parent menu takes the submenu.

@@ -19,9 +19,12 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "common/BenchCalendar.h"
 #include "common/StoreHost.h"
@@ -103,6 +106,35 @@ PreparedSteps PrepareInSteps(Step step)
       return prepared;
     ++prepared.steps;
   }
+}
+
+// Runs the toolkit's events, idle ones included, as the program's event
+// loop does, until `done` answers true
+// or `ms` have passed; false on the timeout. A window's first show and
+// paint come only through here.
+template <class Done>
+bool PumpUntil(int ms, Done done)
+{
+  std::unique_ptr<wxEventLoopBase> loop;
+  if (!wxEventLoopBase::GetActive())
+  {
+    loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+    wxEventLoopBase::SetActive(loop.get());
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  bool finished = done();
+  while (!finished && std::chrono::steady_clock::now() < end)
+  {
+    wxTheApp->ProcessPendingEvents();
+    while (!(finished = done()) && wxTheApp->Pending()) wxTheApp->Dispatch();
+    // Idle turns come when nothing else waits, as in the program's loop.
+    if (!finished && !wxTheApp->ProcessIdle())
+      wxMilliSleep(1);
+    finished = finished || done();
+  }
+  if (loop)
+    wxEventLoopBase::SetActive(nullptr);
+  return finished;
 }
 
 // The benchmarks' main: the view of a user in Berlin on 17 March 2026.

@@ -1,17 +1,16 @@
-// The shared test program's context with other settings in place of its
-// own: for what a test makes outside a program of its own (the status item)
-// that must read the settings object the test sets. Tests of the window
-// layers and above only.
+// A test program's context with other settings in place of its own: for
+// what a test makes (the status item) that must read the settings object
+// the test sets. Tests of the window layers and above only.
 #pragma once
 
 #include "common/TestProgram.h"
 
 namespace testing_seams
 {
-inline ProgramContext ProgramWithSettings(CConfig& settings)
+inline ProgramContext ProgramWithSettings(const TestProgram& program, CConfig& settings)
 {
-  const ProgramContext& shared = SharedProgram().Context();
-  return ProgramContext{ViewContext{shared.store, shared.alarms, shared.tasks, shared.categories, settings, shared.windows},
-                        shared.kinds, shared.skins};
+  const ProgramContext& own = program.Context();
+  return ProgramContext{ViewContext{own.store, own.alarms, own.tasks, own.categories, settings, own.windows},
+                        own.kinds, own.skins};
 }
 }  // namespace testing_seams

@@ -15,7 +15,7 @@
 #include "config/Config.h"
 
 #ifdef PLUMETRA_TEST_WITH_APPLICATION
-#include "common/TestProgram.h"
+#include "common/TestViews.h"
 #include "shell/Plumetra.h"
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
 #endif
@@ -46,7 +46,16 @@ CFixedTestZone s_FixedTestZone __attribute__((init_priority(101)));
 // Each test starts from the same clock, answers and captured output.
 class CSeamsListener : public testing::EmptyTestEventListener
 {
-  void OnTestStart(const testing::TestInfo&) override { testing_seams::Reset(); }
+  void OnTestStart(const testing::TestInfo&) override
+  {
+    testing_seams::Reset();
+#ifdef PLUMETRA_TEST_WITH_APPLICATION
+    // Made now, while the application's window host is the current one and
+    // before the test sets anything up: new settings clear the calendar
+    // list the application's settings keep.
+    testing_seams::RunningTestsProgram();
+#endif
+  }
 };
 }  // namespace
 
@@ -91,9 +100,6 @@ int main(int argc, char** argv)
     CConfig::SetCurrent(wxGetApp().m_Config.get());
     wxGetApp().HandSettings();
   });
-  // Made now, while the application's window host is the current one: a
-  // program made during a test would keep that test's host past its end.
-  testing_seams::SharedProgram();
 #endif
   testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);
 

@@ -88,14 +88,4 @@ class TestProgram
   std::unique_ptr<ProgramContext> m_Context;
 };
 
-// One program for the whole test process, made at its first use around the
-// window host current then (a quiet one when there is none). For fixtures
-// whose host must hand a program out before the test has made one, and the
-// services a view falls back on where a test brings none. The test main
-// makes it before the first test, so that its host is the application's.
-inline TestProgram& SharedProgram()
-{
-  static TestProgram program(CWindowHost::Current());
-  return program;
-}
 }  // namespace testing_seams

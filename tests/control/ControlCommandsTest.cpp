@@ -260,7 +260,7 @@ TEST_F(Commands, WindowCommandsShowAndHideWindows)
 
 TEST_F(Commands, ConfirmedWindowSettingsWriteTheSkinsVariablesAndRefresh)
 {
-  CDialogSkinSettings dialog(nullptr, L"Month", testing_seams::OptionsOf(testing_seams::SharedProgram()));
+  CDialogSkinSettings dialog(nullptr, L"Month", testing_seams::OptionsOf(m_Program));
   dialog.m_SkinName = L"Clear";
   dialog.m_WindowId = L"Month";
   Variable accent;

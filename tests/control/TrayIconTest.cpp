@@ -63,7 +63,7 @@ struct TrayIcon : ::testing::Test
     m_SettingsFile = wxFileName::CreateTempFileName("tray");
     m_Previous = wxConfigBase::Set(
         new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
-    auto* strip = new CElementBitmap(L"strip");
+    auto* strip = new CElementBitmap(L"strip", *CConfig::Current());
     for (int frame = 1; frame <= 31; ++frame)
     {
       auto* image = new wxImage(16, 16);

@@ -149,7 +149,7 @@ TEST_F(DialogAuthenticateTest, TheCodeIsWhatFollowsCodeUpToTheNextParameter)
 TEST_F(DialogAuthenticateTest, PressingAllowOnTheConsentPageEndsTheWindowWithTheCode)
 {
   ASSERT_TRUE(StartService());
-  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  CDialogAuthenticate dialog(nullptr, L"Plumetra", Authorize(*m_Service), L"scope", L"anna@mail.test");
   EXPECT_TRUE(PressAllowAndRun(dialog));
   EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), dialog.m_Code);
   EXPECT_EQ(1, Count("GET /approve"));
@@ -162,7 +162,7 @@ TEST_F(DialogAuthenticateTest, TheConsentPageRedirectsToTheListenerWhoseCodeEnds
   const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
   ASSERT_TRUE(signIn);
   ASSERT_FALSE(signIn->RedirectUri().empty());
-  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  CDialogAuthenticate dialog(nullptr, L"Plumetra", Authorize(*m_Service), L"scope", L"anna@mail.test");
   EXPECT_TRUE(PressAllowAndRun(dialog));
   // The listener took the redirect with the sign-in's state; the window
   // ended with its code, decoded.
@@ -177,7 +177,7 @@ TEST_F(DialogAuthenticateTest, ClosedWithoutACodeItOffersTheManualRoute)
 {
   ASSERT_TRUE(StartService());
   testing_seams::PrepareAnswer(wxID_YES);
-  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  CDialogAuthenticate dialog(nullptr, L"Plumetra", Authorize(*m_Service), L"scope", L"anna@mail.test");
   bool closed = false;
   Every100Ms([&]() {
     if (!closed)
@@ -219,7 +219,7 @@ TEST_F(DialogAuthenticateTest, AServerOfAnotherAuthorityIsNotTrusted)
   ASSERT_TRUE(foreign.Ok());
   setenv("PLUMETRA_CA_FILE", foreign.CaFile().c_str(), 1);
   testing_seams::PrepareAnswer(wxID_NO);
-  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  CDialogAuthenticate dialog(nullptr, L"Plumetra", Authorize(*m_Service), L"scope", L"anna@mail.test");
   const auto started = std::chrono::steady_clock::now();
   Every100Ms([&]() {
     if (std::chrono::steady_clock::now() - started < std::chrono::seconds(5))

@@ -28,7 +28,8 @@ int Press(CDialogDayRange& dialog, int id, const wxString& screenshot = wxString
 TEST(DialogDayRange, OpensAYearAroundToday)
 {
   CClock::Set(wxDateTime(29, wxDateTime::Feb, 2016, 15, 30));
-  CDialogDayRange dialog(nullptr, wxID_ANY, L"ignored", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  CDialogDayRange dialog(nullptr, CWindowHost::Current()->GetApplicationTitle(), wxID_ANY, L"ignored",
+                         wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   EXPECT_EQ(wxDateTime(28, wxDateTime::Feb, 2015), dialog.m_From->GetDate().GetDateOnly());
   EXPECT_EQ(wxDateTime(28, wxDateTime::Feb, 2017), dialog.m_To->GetDate().GetDateOnly());
   EXPECT_EQ(L"Select the day range .:. " + CWindowHost::Current()->GetApplicationTitle(), dialog.GetTitle());
@@ -39,7 +40,8 @@ TEST(DialogDayRange, OpensAYearAroundToday)
 // OK hands back the days as chosen, even the wrong way round.
 TEST(DialogDayRange, OkReturnsTheChosenDays)
 {
-  CDialogDayRange dialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  CDialogDayRange dialog(nullptr, CWindowHost::Current()->GetApplicationTitle(), wxID_ANY, wxString(),
+                         wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   dialog.m_From->SetDate(wxDateTime(3, wxDateTime::Mar, 2020));
   dialog.m_To->SetDate(wxDateTime(1, wxDateTime::Jan, 2019));
   EXPECT_EQ(wxID_OK, Press(dialog, wxID_OK));

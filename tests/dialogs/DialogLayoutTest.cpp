@@ -21,6 +21,7 @@
 #include "dialogs/EditorTestSupport.h"
 #include "manager/ResourceLoading.h"
 #include "util/Clock.h"
+#include "windows/WindowHost.h"
 
 using namespace dialog_test;
 
@@ -106,8 +107,7 @@ TEST(DialogLayout, MessageBoxesShowTheirWholeText)
     message.icon = c.icon;
     message.headline = c.headline;
     message.text = c.text;
-    ExpectWholeWhileModal([&] { return CDialogMessage::Present(message); },
-                          shot);
+    ExpectWholeWhileModal([&] { return CDialogMessage::Present(Boxes(), message); }, shot);
     EXPECT_EQ("", gtk.Text());
   }
 }
@@ -128,8 +128,10 @@ TEST(DialogLayout, CalendarChooserShowsItsRowsWhole)
     choice.headline = L"Calendar";
     choice.text = L"Select the calendar for the imported items:";
     for (int i = 1; i <= count; ++i) choice.choices.Add(wxString::Format(L"Calendar number %i", i));
-    ExpectWholeWhileModal([&] { return CDialogMessage::Present(choice); },
-                          wxString::Format(L"layout-chooser-%i.png", count), [&](wxDialog& dialog) {
+    ExpectWholeWhileModal([&] { return CDialogMessage::Present(Boxes(), choice); },
+                          wxString::Format(L"layout-chooser-%i.png", count),
+                          [&](wxDialog& dialog)
+                          {
                             auto* list = FindChild<wxListBox>(dialog);
                             ASSERT_NE(nullptr, list);
                             EXPECT_GE(list->GetCountPerPage(), std::min(count, 10));
@@ -155,8 +157,8 @@ TEST(DialogLayout, DayRangeBoxShowsItsFieldsAndStartsWeeksOnTheFirstWeekday)
   {
     SCOPED_TRACE(c.firstWeekday);
     layout_check::CGtkMessages gtk;
-    CDialogDayRange dialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-                           c.firstWeekday);
+    CDialogDayRange dialog(nullptr, CWindowHost::Current()->GetApplicationTitle(), wxID_ANY, wxString(),
+                           wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, c.firstWeekday);
     ExpectWholeWhileModal([&] { return dialog.ShowModal(); },
                           wxString::Format(L"layout-day-range-%i.png", c.firstWeekday), [&](wxDialog&) {
                             for (wxGenericCalendarCtrl* calendar : {dialog.m_From, dialog.m_To})

@@ -150,7 +150,7 @@ TEST(DialogMessage, OtherKindsHaveNoIconAndNoWord)
   for (int kind : {0, CDialogMessage::ICON_WARNING | CDialogMessage::ICON_ERROR, 0x40000})
   {
     SCOPED_TRACE(kind);
-    CDialogMessage box(nullptr, wxID_ANY, wxString());
+    CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
     box.AddButton(wxID_OK, L"&OK");
     box.AddMessage(kind, L"Head", L"Body");
     EXPECT_EQ(L" .:. " + AppTitle(), box.GetTitle());
@@ -166,7 +166,7 @@ TEST(DialogMessage, RepeatedBodyRenewsItsRow)
 {
   wxString longBody;  // 150 characters: wrapped at 100
   for (int i = 0; i < 30; i++) longBody += L"word ";
-  CDialogMessage box(nullptr, wxID_ANY, wxString());
+  CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
   box.AddMessage(CDialogMessage::ICON_ERROR, L"[10:00] Sync failed", L"Server down");
   box.AddMessage(CDialogMessage::ICON_ERROR, L"Other", L"Another body");
   box.AddMessage(CDialogMessage::ICON_ERROR, L"[10:01] Sync failed", L"  server DOWN ");
@@ -187,7 +187,7 @@ TEST(DialogMessage, RepeatedBodyRenewsItsRow)
 // repeated body with "&" is still found.
 TEST(DialogMessage, AmpersandIsShown)
 {
-  CDialogMessage box(nullptr, wxID_ANY, wxString());
+  CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
   box.AddMessage(CDialogMessage::ICON_ERROR, L"Q & A", L"https://host/?a=1&b=2");
   box.AddMessage(CDialogMessage::ICON_ERROR, L"Q & A 2", L"https://host/?a=1&b=2");
   std::vector<wxStaticText*> texts;
@@ -202,7 +202,7 @@ TEST(DialogMessage, AmpersandIsShown)
 // A box that grew past 600 pixels ignores further messages entirely.
 TEST(DialogMessage, TallBoxTakesNoMoreMessages)
 {
-  CDialogMessage box(nullptr, wxID_ANY, wxString());
+  CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
   int added = 0;
   while (box.GetSize().GetHeight() <= CDialogMessage::c_MaxHeight && added < 100)
     box.AddMessage(CDialogMessage::ICON_WARNING, L"Head", wxString::Format(L"Body %i", added++));
@@ -235,8 +235,8 @@ TEST(DialogMessage, CreateSplitsTextAndOrdersButtons)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.text);
-    std::unique_ptr<CDialogMessage, void (*)(CDialogMessage*)> box(CDialogMessage::Create(nullptr, c.flags, c.text),
-                                                                 [](CDialogMessage* b) { b->Destroy(); });
+    std::unique_ptr<CDialogMessage, void (*)(CDialogMessage*)> box(
+        CDialogMessage::Create(Boxes(), nullptr, c.flags, c.text), [](CDialogMessage* b) { b->Destroy(); });
     EXPECT_FALSE(box->IsShown());
     auto rows = Rows(*box);
     ASSERT_EQ(1u, rows.size());
@@ -253,7 +253,8 @@ TEST(DialogMessage, CreateSplitsTextAndOrdersButtons)
 TEST(DialogMessage, ModelessBoxHidesOnItsButtons)
 {
   Pump(100, [] { return CDialogMessage::c_Instances == 0; });  // boxes of earlier tests
-  CDialogMessage* box = CDialogMessage::Create(nullptr, wxYES_NO | wxICON_QUESTION, L"Sync failed\nRetry?");
+  CDialogMessage* box =
+      CDialogMessage::Create(Boxes(), nullptr, wxYES_NO | wxICON_QUESTION, L"Sync failed\nRetry?");
   box->Show();
   Pump(100);
   PressButton(wxID_NO, box);
@@ -305,8 +306,8 @@ TEST(DialogMessage, ANestedCloseAllOnlyEndsABoxAndNeverDestroysIt)
 TEST(DialogMessage, WindowNamesCountTheLiveBoxes)
 {
   Pump(100, [] { return CDialogMessage::c_Instances == 0; });  // boxes of earlier tests
-  auto first = std::make_unique<CDialogMessage>(nullptr, wxID_ANY, wxString());
-  auto second = std::make_unique<CDialogMessage>(nullptr, wxID_ANY, wxString());
+  auto first = std::make_unique<CDialogMessage>(Boxes(), nullptr, wxID_ANY, wxString());
+  auto second = std::make_unique<CDialogMessage>(Boxes(), nullptr, wxID_ANY, wxString());
   EXPECT_EQ(L"MessageDialog0", first->GetName());
   EXPECT_EQ(L"MessageDialog1", second->GetName());
   EXPECT_EQ(2, CDialogMessage::c_Instances);
@@ -320,7 +321,7 @@ TEST(DialogMessage, WindowNamesCountTheLiveBoxes)
 TEST(DialogMessage, CallerBuiltBoxAsksThePresenter)
 {
   testing_seams::PrepareAnswer(wxID_NO);
-  CDialogMessage box(nullptr, wxID_ANY, wxString());
+  CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
   box.AddButton(wxID_YES, L"&Save");
   box.AddButton(wxID_NO, L"&Discard");
   box.AddButton(wxID_CANCEL, L"&Cancel");
@@ -344,7 +345,6 @@ class CDialogMessagePlace : public CConfigFixture
 // clicking OK or Cancel never does.
 TEST_F(CDialogMessagePlace, LetterKeysAndStoredPlace)
 {
-  CRealBoxes real;
   struct Case
   {
     const char* name;
@@ -371,6 +371,7 @@ TEST_F(CDialogMessagePlace, LetterKeysAndStoredPlace)
     SCOPED_TRACE(c.name);
     WriteFile("");
     CConfig& config = Restart();
+    CRealBoxes real(Boxes());
     CDialogMessage::c_RememberPositions = c.remember;
     bool stillUp = false;
     const int answer = RunModal(c.show, [&] {
@@ -412,7 +413,7 @@ class CDialogMessageDontShow : public CConfigFixture
 TEST_F(CDialogMessageDontShow, TickedAnswerSuppressesAfterRestart)
 {
   {
-    CDialogMessage box(nullptr, wxID_ANY, wxString());
+    CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
     box.AddButton(wxID_OK, L"&OK");
     box.AddMessage(CDialogMessage::ICON_INFORMATION, L"Tip", L"Body");
     box.AddDontShowThisAgain(L"HiddenWindows");
@@ -431,7 +432,7 @@ TEST_F(CDialogMessageDontShow, TickedAnswerSuppressesAfterRestart)
   EXPECT_TRUE(Config().SaveIfSettled(noted)) << "the box asked for no save";
 
   Restart();
-  CDialogMessage hidden(nullptr, wxID_ANY, wxString());
+  CDialogMessage hidden(Boxes(), nullptr, wxID_ANY, wxString());
   hidden.AddButton(wxID_YES, L"&Yes");
   hidden.AddMessage(CDialogMessage::ICON_QUESTION, L"Tip", L"Body");
   hidden.AddDontShowThisAgain(L"HiddenWindows");
@@ -439,7 +440,7 @@ TEST_F(CDialogMessageDontShow, TickedAnswerSuppressesAfterRestart)
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 
   testing_seams::PrepareAnswer(wxID_YES);
-  CDialogMessage other(nullptr, wxID_ANY, wxString());
+  CDialogMessage other(Boxes(), nullptr, wxID_ANY, wxString());
   other.AddButton(wxID_YES, L"&Yes");
   other.AddMessage(CDialogMessage::ICON_QUESTION, L"Tip", L"Body");
   other.AddDontShowThisAgain(L"OtherKey");
@@ -451,7 +452,7 @@ TEST_F(CDialogMessageDontShow, TickedAnswerSuppressesAfterRestart)
 TEST_F(CDialogMessageDontShow, EmptyKeyIsTheGlobalAnswer)
 {
   {
-    CDialogMessage box(nullptr, wxID_ANY, wxString());
+    CDialogMessage box(Boxes(), nullptr, wxID_ANY, wxString());
     box.AddMessage(CDialogMessage::ICON_INFORMATION, L"Tip", L"Body");
     box.AddDontShowThisAgain(wxString());
     for (wxWindow* child : box.GetChildren().front()->GetChildren())
@@ -459,7 +460,7 @@ TEST_F(CDialogMessageDontShow, EmptyKeyIsTheGlobalAnswer)
         check->SetValue(true);
   }
   EXPECT_TRUE(Config().m_DoNotShowDialogs.m_Value);
-  CDialogMessage other(nullptr, wxID_ANY, wxString());
+  CDialogMessage other(Boxes(), nullptr, wxID_ANY, wxString());
   other.AddMessage(CDialogMessage::ICON_INFORMATION, L"Tip", L"Body");
   other.AddDontShowThisAgain(L"AnyKey");
   EXPECT_EQ(wxID_OK, other.ShowModal());

@@ -25,15 +25,22 @@
 
 #include "common/DialogLayoutCheck.h"
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "dialogs/DialogMessage.h"
 #include "util/AppPaths.h"
+#include "windows/WindowHost.h"
 
 namespace dialog_test
 {
-CRealBoxes::CRealBoxes()
+MessageBoxContext Boxes()
+{
+  return MessageBoxContext{CConfig::Current(), *CWindowHost::Current()};
+}
+
+CRealBoxes::CRealBoxes(const MessageBoxContext& context)
 {
   CMessagePresenter::SetHandler(nullptr);
-  CDialogMessage::InstallPresenter();
+  CDialogMessage::InstallPresenter(context);
 }
 
 CRealBoxes::~CRealBoxes()

@@ -7,16 +7,23 @@
 
 #include <wx/string.h>
 
+#include "dialogs/DialogMessage.h"
+
 class wxWindow;
 
 namespace dialog_test
 {
+// What a box made by a test is handed: the running test's settings and
+// window host.
+MessageBoxContext Boxes();
+
 // For its lifetime message boxes are shown for real (the program's
-// presenter, no prepared answers); the seams come back afterwards.
+// presenter, handed `context`; no prepared answers); the seams come back
+// afterwards.
 class CRealBoxes
 {
  public:
-  CRealBoxes();
+  explicit CRealBoxes(const MessageBoxContext& context = Boxes());
   ~CRealBoxes();
   CRealBoxes(const CRealBoxes&) = delete;
   CRealBoxes& operator=(const CRealBoxes&) = delete;

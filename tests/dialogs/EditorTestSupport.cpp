@@ -155,8 +155,9 @@ void EditorTest::SetUp()
   m_Host.m_Store = &m_Store;
   // Editors the program opens are handed the application's context, which
   // here names this test's store.
-  wxGetApp().m_Program = std::make_unique<ProgramContext>(
-      ProgramContext{testing_seams::Views(), m_Plugins, testing_seams::SharedProgram().Context().skins});
+  const ViewContext views = testing_seams::Views();
+  m_Skins = std::make_unique<CSkinManager>(views);
+  wxGetApp().m_Program = std::make_unique<ProgramContext>(ProgramContext{views, m_Plugins, *m_Skins});
   Config().m_Calendars.Clear();
   AddCalendar(L"home");
 }
@@ -169,6 +170,7 @@ void EditorTest::TearDown()
   Pump(50);
   m_Host.m_Store = nullptr;
   wxGetApp().m_Program.reset();
+  m_Skins.reset();
 }
 
 CiCalendarHandler* EditorTest::AddCalendar(const wxString& id, const wxString& kind)

@@ -3,6 +3,7 @@
 // readers of what landed in the calendar files.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "util/IcalHandles.h"
+#include "windows/skinset/SkinManager.h"
 
 class wxComboBox;
 class wxDatePickerCtrl;
@@ -76,5 +78,7 @@ class EditorTest : public testing::Test
   CPluginManager m_Plugins;
   CCalendarManager m_Store;
   CTestHost m_Host;
+  // The installed skins of the program the editors are handed.
+  std::unique_ptr<CSkinManager> m_Skins;
 };
 }  // namespace dialog_test

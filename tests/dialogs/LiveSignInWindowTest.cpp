@@ -27,7 +27,7 @@ protected:
   // the consent page (its button covers it) once the page has loaded.
   wxString OpenWindow(const wxString& url, const wxString& scope, const wxString& account)
   {
-    CDialogAuthenticate dialog(nullptr, url, scope, account);
+    CDialogAuthenticate dialog(nullptr, L"Plumetra", url, scope, account);
     wxTimer timer;
     bool clicked = false;
     const auto started = std::chrono::steady_clock::now();

@@ -22,6 +22,7 @@ public:
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
   long long GetStartTime() override { return 0; }
+  bool UsesKeyStore() override { return true; }
 };
 
 class CItems

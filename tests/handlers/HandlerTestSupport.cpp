@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include "config/Config.h"
+
 ScopedFolder::ScopedFolder()
 {
   char pattern[] = "/tmp/plumetra-handlers-XXXXXX";
@@ -41,6 +43,12 @@ bool CTestHost::Post(eRequest request, const wxString& text, int number, long ex
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Requests.push_back({request, text.Clone(), number, extra});
   return true;
+}
+
+bool CTestHost::UsesKeyStore()
+{
+  const CConfig* settings = CConfig::Current();
+  return !settings || !settings->m_UseCustomPasswordEncoding.m_Value;
 }
 
 std::vector<PostedRequest> CTestHost::Of(eRequest request)

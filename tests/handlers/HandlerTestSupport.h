@@ -41,7 +41,8 @@ struct PostedRequest
 // Stands for the program above the handlers while it lives: installed as
 // the host services, it keeps every request posted to it (from any thread)
 // instead of acting on it, and hands the host functions the store and
-// start time it is given. Dialogs are cancelled.
+// start time it is given. Dialogs are cancelled. Secrets go where the
+// running test's settings say, as the application's services answer.
 class CTestHost : public CHostServices, public testing_seams::StoreSource
 {
 public:
@@ -62,6 +63,7 @@ public:
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
   long long GetStartTime() override { return m_StartTime; }
+  bool UsesKeyStore() override;
 
   std::atomic<CCalendarManager*> m_Store;
   CCategoryManager* m_Categories = nullptr;

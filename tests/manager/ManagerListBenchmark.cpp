@@ -20,6 +20,16 @@
 //               screenful painted (goal: 300 ms at 100,000 items)
 //   OpenFilled/1014  the same and every row filled, as the idle slices do
 //               after the window shows
+//   Window      the manager window itself opened as the program opens it,
+//               beside a window of the program's own: made over the store,
+//               shown, and the toolkit's events run until its list has
+//               painted its first rows (goal: 300 ms). One opening per
+//               process, so it is a cold first open as a person's is; run
+//               it alone and several times for a median:
+//                 ./bench_manager_list --benchmark_filter='^Window$'
+//   FirstSort/n the first sort by key n after a hand-over, as the sort
+//               button's menu gives it (the key's order is worked out
+//               then; Sort/n reads it again)
 //   SelectAll   select all and select none over every row
 //   Scroll      a page down and its rows painted
 //
@@ -30,8 +40,12 @@
 #include <wx/frame.h>
 #include <wx/fs_arc.h>
 
+#include "ResourceLoading.h"
 #include "common/BenchHarness.h"
+#include "common/BenchProgram.h"
+#include "ManagerTestHosts.h"
 #include "manager/ComponentListBox.h"
+#include "manager/DialogNewManager.h"
 #include "model/ManagerRowBuilder.h"
 
 namespace
@@ -164,6 +178,60 @@ void OpenFilled(benchmark::State& state)
   OpenList(state, true);
 }
 
+void ManagerWindow(benchmark::State& state)
+{
+  const ProgramContext& program = bench_harness::Program();
+  LoadStagedResource(L"newmanager.xrs");
+  manager_testing::CQuietFilesHost files;
+  const ManagerContext context{program, std::make_shared<manager_testing::CQuietManagerHost>(), files,
+                               L"Plumetra"};
+  // The program's own windows are up when the manager opens: the toolkit's
+  // first window of a process (its theme, its styles) is theirs to pay.
+  auto* month = new wxFrame(nullptr, wxID_ANY, L"Calendar", wxDefaultPosition, wxSize(232, 216));
+  month->Show();
+  bench_harness::PumpUntil(500, [] { return false; });
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    auto* window = new CDialogNewManager(context);
+    bool painted = false;
+    if (window->m_ListBox)
+      window->m_ListBox->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+      });
+    window->Show();
+    if (!bench_harness::PumpUntil(10000, [&painted] { return painted; }))
+    {
+      state.SkipWithError("the list never painted");
+      break;
+    }
+    state.PauseTiming();
+    rows = window->m_ListBox ? window->m_ListBox->GetRowCount() : 0;
+    window->Destroy();
+    bench_harness::PumpUntil(200, [] { return false; });
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  month->Destroy();
+}
+
+void FirstSort(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  CCalendarManager& store = Loaded().m_Store;
+  const int key = static_cast<int>(state.range(0));
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    window.list->SetListItems(
+        CManagerRowBuilder(store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL), false,
+        MANAGER_SORT_START);
+    state.ResumeTiming();
+    window.list->SortList(key);
+  }
+}
+
 void SelectAll(benchmark::State& state)
 {
   ListWindow& window = Window();
@@ -197,6 +265,8 @@ void Scroll(benchmark::State& state)
 
 BENCHMARK(Open)->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenFilled)->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerWindow)->Name("Window")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(FirstSort)->Arg(MANAGER_SORT_SUMMARY)->Arg(MANAGER_SORT_CALENDAR)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventRows)->Name("Rows")->Arg(MANAGER_SHOW_ORIGINAL)->Arg(MANAGER_SHOW_CURRENT)->Arg(MANAGER_SHOW_UPCOMING)

@@ -4,22 +4,28 @@
 // display, in a Release or RelWithDebInfo build:
 //   ninja bench_manager_print && xvfb-run -a ./tests/manager/bench_manager_print
 //
-//   OpenDialog     the dialog made with the manager's items and shown (goal
-//                  under 100 ms at 100,000 items)
+//   OpenDialog     the dialog opened as the manager opens it: its list's
+//                  UIDs taken, the dialog made with them and shown, and the
+//                  toolkit's events run until it has painted (goal under
+//                  100 ms at 100,000 items)
 //   TableMarkup    the table's document for March 2026 (the store's query
 //                  and the items' lines)
-//   PreviewMonth   Preview pressed until the preview window has drawn its
+//   PreviewMonth/m Preview pressed until the preview window has drawn its
 //                  first page: the document, its layout over all its pages
-//                  and the page's picture (goal under 500 ms at 100,000)
+//                  and the page's picture (goal under 500 ms at 100,000), for
+//                  month m of 2026: March, the clock's, and December, the
+//                  calendar's busiest, which the program measured
 #include <benchmark/benchmark.h>
 #include <wx/datectrl.h>
+#include <wx/frame.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
 
 #include "ResourceLoading.h"
 #include "common/BenchHarness.h"
-#include "common/TestProgram.h"
+#include "common/BenchProgram.h"
 #include "dialogs/DialogPrint.h"
+#include "manager/ComponentListBox.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/PrintMarkup.h"
 
@@ -27,30 +33,23 @@ namespace
 {
 using bench_harness::Loaded;
 
-// Made once outside the timed loops: the harness's host is found through
-// a call that writes the benchmark calendar's text each time. The harness's
-// store and settings among the empty services of a test program, which
-// lives for the run as the harness's host does.
 PrintContext Context()
 {
-  static const testing_seams::TestProgram* program = new testing_seams::TestProgram;
-  const ProgramContext& empty = program->Context();
-  const ViewContext views{Loaded().m_Store, empty.alarms, empty.tasks, empty.categories, *CConfig::Current(),
-                          empty.windows};
-  return PrintContext{ProgramContext{views, empty.kinds, empty.skins}};
+  return PrintContext{bench_harness::Program()};
 }
 
-// The UID of every row of the manager's event list, as it hands them over.
-const wxArrayString& AllUids()
+// The manager's event list holding every row, as Print finds it.
+CComponentListBox& ManagerList()
 {
-  static const wxArrayString uids = [] {
-    wxArrayString all;
-    for (const auto& row :
-         CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL))
-      all.Add(row->m_Guid);
-    return all;
+  static CComponentListBox* list = [] {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Manager");
+    auto* made = new CComponentListBox(frame, 1003);
+    made->SetListItems(
+        CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+        false, MANAGER_SORT_START);
+    return made;
   }();
-  return uids;
+  return *list;
 }
 
 wxPreviewFrame* FindPreview()
@@ -64,22 +63,27 @@ wxPreviewFrame* FindPreview()
 void OpenDialog(benchmark::State& state)
 {
   LoadStagedResource(L"print.xrs");
-  const wxArrayString& uids = AllUids();
-  wxArrayString selected;
-  selected.Add(uids.empty() ? wxString() : uids[0]);
+  CComponentListBox& list = ManagerList();
+  list.Select(0, true);
   const PrintContext context = Context();
   for (auto _ : state)
   {
     auto* dialog = new CDialogPrint(nullptr, true, context);
-    dialog->SetItems(uids);
-    dialog->SetSelected(selected);
+    dialog->SetItems(list.GetAllItemGuids());
+    dialog->SetSelected(list.GetSelectedItemGuids());
+    bool painted = false;
+    dialog->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+      painted = true;
+      event.Skip();
+    });
     dialog->Show();
+    bench_harness::PumpUntil(2000, [&painted] { return painted; });
     state.PauseTiming();
     dialog->Destroy();
-    wxTheApp->ProcessIdle();
+    bench_harness::PumpUntil(100, [] { return false; });
     state.ResumeTiming();
   }
-  state.counters["items"] = static_cast<double>(uids.size());
+  state.counters["items"] = static_cast<double>(list.GetRowCount());
 }
 
 void TableMarkup(benchmark::State& state)
@@ -95,16 +99,40 @@ void TableMarkup(benchmark::State& state)
 void PreviewMonth(benchmark::State& state)
 {
   LoadStagedResource(L"print.xrs");
-  // The clock's month, March 2026, as the dialog proposes it.
   auto* dialog = new CDialogPrint(nullptr, true, Context());
   dialog->Show();
   dialog->m_PrintKind->SetSelection(CDialogPrint::PRINT_TABLE);
+  const auto month = static_cast<wxDateTime::Month>(state.range(0) - 1);
+  dialog->m_DateFrom->SetValue(wxDateTime(1, month, 2026));
+  dialog->m_DateTo->SetValue(wxDateTime(wxDateTime::GetNumberOfDays(month, 2026), month, 2026));
   for (auto _ : state)
   {
     wxCommandEvent click(wxEVT_BUTTON, 1003);
     dialog->GetEventHandler()->ProcessEvent(click);
-    // The preview draws its page when the toolkit is idle.
-    wxTheApp->ProcessIdle();
+    // The canvas paints a blank page at once; its first idle turn lays the
+    // pages out and draws the page, and the paint after it shows that.
+    bool idled = false, painted = false;
+    wxPreviewCanvas* canvas = nullptr;
+    if (wxPreviewFrame* frame = FindPreview())
+      for (wxWindow* child : frame->GetChildren())
+        if (!canvas)
+          canvas = wxDynamicCast(child, wxPreviewCanvas);
+    if (canvas)
+    {
+      canvas->Bind(wxEVT_IDLE, [&idled](wxIdleEvent& event) {
+        idled = true;
+        event.Skip();
+      });
+      canvas->Bind(wxEVT_PAINT, [&idled, &painted](wxPaintEvent& event) {
+        painted = idled;
+        event.Skip();
+      });
+    }
+    if (!bench_harness::PumpUntil(30000, [&painted] { return painted; }))
+    {
+      state.SkipWithError("the preview never painted");
+      break;
+    }
     state.PauseTiming();
     if (wxPreviewFrame* frame = FindPreview())
       frame->Close(true);
@@ -118,7 +146,7 @@ void PreviewMonth(benchmark::State& state)
 
 BENCHMARK(OpenDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(TableMarkup)->Unit(benchmark::kMillisecond);
-BENCHMARK(PreviewMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewMonth)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -16,6 +16,10 @@
 //                  (every thread: the parse runs on several), wall time
 //                  and minor page faults (fresh memory touched);
 //                  counters: medians of each and their ratios
+//   FreshLoadBesideParse  the same two, each in a process of its own
+//                  started for it (a fresh heap, as a person's start has:
+//                  a second run in one process reuses memory the first
+//                  touched); counters as LoadBesideParse's
 //   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -63,10 +68,20 @@ namespace
 {
 using namespace bench_calendar;
 
+// A file named on the command line of a process started for one run
+// (FreshLoadBesideParse): the starting process's file.
+std::string& GivenFile()
+{
+  static std::string path;
+  return path;
+}
+
 // The file, written once for the whole run.
 const std::string& CalendarFile()
 {
   static const std::string path = [] {
+    if (!GivenFile().empty())
+      return GivenFile();
     char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
     const int fd = mkstemps(name, 4);
     if (fd < 0)
@@ -96,6 +111,7 @@ public:
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
   long long GetStartTime() override { return 0; }
+  bool UsesKeyStore() override { return true; }
 
   CCalendarManager* m_Store = nullptr;
 };
@@ -203,12 +219,48 @@ double Median(std::vector<double> values)
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// What the parse and the load each spent, run after run; reported as the
+// medians of each and their ratios.
+class ParseAndLoadRuns
+{
+public:
+  void Add(const ProcessClock& parse, const ProcessClock& load)
+  {
+    m_Parse.push_back(parse);
+    m_Load.push_back(load);
+  }
+
+  void Report(benchmark::State& state) const
+  {
+    const double parseCpu = MedianOf(m_Parse, &ProcessClock::cpu), loadCpu = MedianOf(m_Load, &ProcessClock::cpu);
+    const double parseWall = MedianOf(m_Parse, &ProcessClock::wall), loadWall = MedianOf(m_Load, &ProcessClock::wall);
+    state.counters["parse_cpu_ms"] = parseCpu;
+    state.counters["load_cpu_ms"] = loadCpu;
+    state.counters["parse_wall_ms"] = parseWall;
+    state.counters["load_wall_ms"] = loadWall;
+    state.counters["parse_faults"] = MedianOf(m_Parse, &ProcessClock::faults);
+    state.counters["load_faults"] = MedianOf(m_Load, &ProcessClock::faults);
+    state.counters["cpu_ratio"] = parseCpu > 0 ? loadCpu / parseCpu : 0;
+    state.counters["wall_ratio"] = parseWall > 0 ? loadWall / parseWall : 0;
+  }
+
+private:
+  static double MedianOf(const std::vector<ProcessClock>& runs, double ProcessClock::*field)
+  {
+    std::vector<double> values;
+    for (const ProcessClock& run : runs) values.push_back(run.*field);
+    return Median(std::move(values));
+  }
+
+  std::vector<ProcessClock> m_Parse, m_Load;
+};
+
 // libical's parse and the load of the same file in turn, so that both meet
 // the same moment of a shared machine; the benchmark's own CPU column would
 // count the calling thread only.
 void LoadBesideParse(benchmark::State& state)
 {
-  std::vector<double> parseCpu, parseWall, loadCpu, loadWall, parseFaults, loadFaults;
+  ParseAndLoadRuns runs;
   for (auto _ : state)
   {
     const ProcessClock beforeParse = ProcessClock::Now();
@@ -227,21 +279,112 @@ void LoadBesideParse(benchmark::State& state)
       state.SkipWithError("items went missing");
     store.reset();
     state.ResumeTiming();
-    parseCpu.push_back(parse.cpu);
-    parseWall.push_back(parse.wall);
-    loadCpu.push_back(load.cpu);
-    loadWall.push_back(load.wall);
-    parseFaults.push_back(parse.faults);
-    loadFaults.push_back(load.faults);
+    runs.Add(parse, load);
   }
-  state.counters["parse_cpu_ms"] = Median(parseCpu);
-  state.counters["load_cpu_ms"] = Median(loadCpu);
-  state.counters["parse_wall_ms"] = Median(parseWall);
-  state.counters["load_wall_ms"] = Median(loadWall);
-  state.counters["parse_faults"] = Median(parseFaults);
-  state.counters["load_faults"] = Median(loadFaults);
-  state.counters["cpu_ratio"] = Median(parseCpu) > 0 ? Median(loadCpu) / Median(parseCpu) : 0;
-  state.counters["wall_ratio"] = Median(parseWall) > 0 ? Median(loadWall) / Median(parseWall) : 0;
+  runs.Report(state);
+}
+
+// The option that makes this program a process started for one run of
+// FreshLoadBesideParse: "--fresh-run=parse:FILE" or "--fresh-run=load:FILE".
+const char c_FreshRun[] = "--fresh-run=";
+
+// One run in this process, just started: what it spent, printed to the
+// standard output as "cpu wall faults"; 0 when it went well.
+int RunFresh(const std::string& what)
+{
+  const size_t colon = what.find(':');
+  if (colon == std::string::npos)
+    return 2;
+  GivenFile() = what.substr(colon + 1);
+  const std::string kind = what.substr(0, colon);
+  ProcessClock spent;
+  // The tree and the store are left to the process's end, as a start
+  // keeps them.
+  IcalComponentPtr calendar;
+  std::unique_ptr<CCalendarManager> store;
+  if (kind == "parse")
+  {
+    const ProcessClock before = ProcessClock::Now();
+    const std::string text = ReadFile(CalendarFile());
+    calendar.reset(icalparser_parse_string(text.c_str()));
+    benchmark::DoNotOptimize(calendar.get());
+    spent = ProcessClock::Now() - before;
+    if (!calendar)
+      return 1;
+  }
+  else if (kind == "load")
+  {
+    // What the program has set up before its load begins.
+    Host();
+    Handler();
+    store = std::make_unique<CCalendarManager>();
+    const ProcessClock before = ProcessClock::Now();
+    Load(*store);
+    spent = ProcessClock::Now() - before;
+    if (store->m_Components.size() < static_cast<size_t>(Items()))
+      return 1;
+  }
+  else
+    return 2;
+  std::printf("%.3f %.3f %.0f\n", spent.cpu, spent.wall, spent.faults);
+  std::fflush(stdout);
+  _exit(0);
+}
+
+// Starts this program anew for one run of `kind` over the benchmark's file
+// and reads what it spent; false when the run failed.
+bool SpawnFresh(const char* kind, ProcessClock& spent)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  const std::string option = std::string(c_FreshRun) + kind + ":" + CalendarFile();
+  const pid_t child = fork();
+  if (child < 0)
+  {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0)
+  {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    char self[] = "/proc/self/exe";
+    char* const args[] = {self, const_cast<char*>(option.c_str()), nullptr};
+    execv(self, args);
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return false;
+  return std::sscanf(out.c_str(), "%lf %lf %lf", &spent.cpu, &spent.wall, &spent.faults) == 3;
+}
+
+// libical's parse and the load, each in a process started for it, in turn:
+// the figures a person's start pays, with the heap's first touch included.
+void FreshLoadBesideParse(benchmark::State& state)
+{
+  CalendarFile();
+  ParseAndLoadRuns runs;
+  for (auto _ : state)
+  {
+    ProcessClock parse, load;
+    if (!SpawnFresh("parse", parse) || !SpawnFresh("load", load))
+    {
+      state.SkipWithError("a fresh run failed");
+      return;
+    }
+    runs.Add(parse, load);
+  }
+  runs.Report(state);
 }
 
 // The flush alone, after a read: what a start spends from the read's end to
@@ -509,6 +652,8 @@ BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(PieceParse)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBesideParse)->Iterations(7)->Unit(benchmark::kMillisecond);
+// Real time: the work runs in other processes.
+BENCHMARK(FreshLoadBesideParse)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FlushAfterRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
@@ -524,6 +669,8 @@ int main(int argc, char** argv)
   // The view is the one of a user in Berlin, as in the tests.
   setenv("TZ", "Europe/Berlin", 0);
   tzset();
+  if (argc == 2 && std::strncmp(argv[1], c_FreshRun, sizeof c_FreshRun - 1) == 0)
+    return RunFresh(argv[1] + sizeof c_FreshRun - 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -62,9 +62,8 @@ class DialogCategoriesTest : public COptionsConfigFixture
   void Reload()
   {
     m_Manager.ReloadCustomCategories();
-    testing_seams::TestProgram& program = testing_seams::SharedProgram();
-    const ViewContext views{program.store, program.alarms, program.tasks, m_Manager, program.settings,
-                            program.Context().windows};
+    const ViewContext views{m_Program.store, m_Program.alarms, m_Program.tasks, m_Manager, m_Program.settings,
+                            m_Program.Context().windows};
     CSkinXML skin(c_Package, c_Skin, true, views);
     ASSERT_TRUE(skin.LoadSkin(false));
     ASSERT_EQ(7u, m_Manager.GetAllCategorySettings(c_Skin).size());

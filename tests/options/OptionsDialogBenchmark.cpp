@@ -7,7 +7,11 @@
 // Run by hand under a display, in a Release or RelWithDebInfo build:
 //   ninja bench_options_open && xvfb-run -a ./tests/options/bench/bench_options_open
 //
-//   Open         the dialog as a user meets it: the first page built, shown
+//   Open         the dialog as a user meets it: the first page built, shown,
+//                and the toolkit's events run until it has painted (the
+//                first show's layout and drawing, which the program pays
+//                before it answers anything else); the first repetition is
+//                the cold first open of a process
 //   OpenAllPages the same with every page built before it shows, as OK
 //                finds it and as the dialog was made before its pages were
 //                built on demand
@@ -61,7 +65,13 @@ void Open(benchmark::State& state, bool allPages)
     auto* dialog = new CDialogOptions(context);
     if (allPages)
       dialog->EnsureAllPages();
+    bool painted = false;
+    dialog->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+      painted = true;
+      event.Skip();
+    });
     dialog->Show();
+    bench_harness::PumpUntil(2000, [&painted] { return painted; });
     state.PauseTiming();
     dialog->Destroy();
     Settle();

@@ -4,13 +4,14 @@
 // variables created on first use.
 #include <string>
 
+#include "common/TestViews.h"
+#include "config/Config.h"
 #include "script/ScriptFixture.h"
 #include "skin/Color.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroup.h"
 #include "windows/ItemText.h"
 #include "windows/WindowManager.h"
-#include "common/TestViews.h"
 
 namespace
 {
@@ -188,7 +189,7 @@ TEST_F(ScriptWindows, ItemsAreFoundByExactIdInsideGroupsToo)
 // nothing.
 TEST_F(ScriptWindows, ElementValuesChangeWhatTheSkinDraws)
 {
-  auto* back = new CElementSolid(L"back");
+  auto* back = new CElementSolid(L"back", *CConfig::Current());
   back->Set(L"color", L"10,20,30,255");
   ASSERT_TRUE(Skin()->AddElement(back, false));
   auto* accent = new CColor(L"accent");

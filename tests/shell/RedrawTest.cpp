@@ -164,6 +164,10 @@ protected:
     testing_seams::Reset();
   }
   static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index].get(); }
+
+  // What a status item the test makes is handed, with the application's
+  // window host.
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
 };
 
 // They stood in one column down the middle of the screen.
@@ -416,7 +420,7 @@ TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)
     CPlumetra& app = wxGetApp();
     CConfig& config = *app.m_Config;
     if (c.trayIcon)
-      app.m_TrayIcon = std::make_unique<CTrayIcon>(testing_seams::ProgramWithSettings(config));
+      app.m_TrayIcon = std::make_unique<CTrayIcon>(testing_seams::ProgramWithSettings(m_Program, config));
     else
       app.m_TrayIcon.reset();
     config.m_ShowTrayIcon.m_Value = c.showTrayIcon;

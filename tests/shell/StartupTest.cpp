@@ -305,8 +305,9 @@ TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
 }
 
 // A quit signal while a large calendar still comes in: the load stops where
-// it is, the shutdown runs, the calendar file stays as it was and the next
-// start has no unfinished refresh to offer a way out of.
+// it is, the shutdown runs, the calendar file stays as it was, the day's
+// backup is written all the same and the next start has no unfinished
+// refresh to offer a way out of.
 TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
 {
   pid_t pid = StartUp({"--debug"});
@@ -317,10 +318,15 @@ TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
   const std::string text = LargeCalendar();
   const wxString calendar = m_ConfigDir + L"Default.ics";
   ASSERT_TRUE(WriteBytes(calendar, text));
+  // The first start may have ended before its backup.
+  const wxString backups = m_ConfigDir + L"backups";
+  ASSERT_TRUE(!wxFileName::DirExists(backups) || wxFileName::Rmdir(backups, wxPATH_RMDIR_RECURSIVE));
   wxRemoveFile(m_LogFile);
 
   pid = StartUp({"--debug"});
   ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  // The start's own steps are through; its backup waits for the calendars.
+  ASSERT_TRUE(WaitFor(60, [&] { return LogContains(m_LogFile, L"The start is done"); }));
   ASSERT_FALSE(LogContains(m_LogFile, L"Every calendar is in")) << "the windows came before the calendar";
   kill(pid, SIGTERM);
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
@@ -333,6 +339,32 @@ TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
   EXPECT_TRUE(after == wxString::FromUTF8(text.c_str())) << "the calendar file is left as it was";
   const wxString settings = ReadTextFile(m_ConfigDir + L"plumetra2.ini");
   EXPECT_TRUE(settings.Contains(L"RefreshStep=0")) << settings;
+  // A worker's log lines may be left unwritten at the end: the archive tells.
+  wxArrayString archives;
+  wxDir::GetAllFiles(backups, &archives, L"*.zip", wxDIR_FILES);
+  EXPECT_EQ(1u, archives.size()) << ReadTextFile(m_LogFile);
+}
+
+// The start's backup zips every calendar file, which beside a large
+// calendar's load took CPU the load needed: it comes once the calendars are
+// in (and on a quit before then, AQuitDuringTheCalendarsLoadEndsCleanly).
+TEST_F(RunningProgram, TheStartsBackupComesAfterTheCalendarsLoad)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  const wxString calendar = m_ConfigDir + L"Default.ics";
+  ASSERT_TRUE(WriteBytes(calendar, LargeCalendar()));
+  const wxString created = L"Created backup file";
+
+  wxRemoveFile(m_LogFile);
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(WaitFor(60, [&] { return LogContains(m_LogFile, created); })) << ReadTextFile(m_LogFile);
+  const wxString log = ReadTextFile(m_LogFile);
+  const int loaded = log.Find(L"Every calendar is in");
+  ASSERT_NE(wxNOT_FOUND, loaded) << log;
+  EXPECT_LT(loaded, log.Find(created)) << log;
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
 }
 
 // The start goes on from the event loop, a step a turn, and its calendars

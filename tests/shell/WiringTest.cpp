@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 
 #include "common/QuietControlHost.h"
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
@@ -19,6 +21,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
+#include "util/AppPaths.h"
 #include "windows/skinset/SkinData.h"
 #include "windows/CustomEvent.h"
 
@@ -142,4 +145,28 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   control->PopEventHandler();
   // At once: the window's tick must not reach the program after the test.
   delete control;
+}
+
+// Fault it pins: the bridge ignoring the user's choice would put the
+// calendar kinds' secrets in the desktop's key store against it. The
+// custom encoding keeps them under the random seed of the configuration
+// folder instead.
+TEST(HostBridge, SecretsGoWhereTheUsersSettingsSay)
+{
+  CPlumetra& app = wxGetApp();
+  CHostBridge bridge(app);
+  CAppPaths::CScopedRestore paths;
+  char dir[] = "/tmp/plumetra-secrets-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  CAppPaths::SetConfig(wxString(dir) + L"/");
+  for (bool custom : {false, true})
+  {
+    SCOPED_TRACE(custom);
+    app.m_Config->m_UseCustomPasswordEncoding.m_Value = custom;
+    EXPECT_EQ(!custom, bridge.UsesKeyStore());
+  }
+  wxString value = L"secret";
+  Plumetra_Encode(value, L"Wired");
+  EXPECT_TRUE(value.StartsWith(L"rs:")) << value.utf8_string();
+  wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }

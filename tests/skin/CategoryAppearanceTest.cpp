@@ -72,7 +72,7 @@ class CategoryAppearance : public CSkinFixture
     return Elements(result.items);
   }
 
-  CAppearanceContainer m_Skin;
+  CAppearanceContainer m_Skin{wxGetApp().m_Config.get()};
   std::vector<std::unique_ptr<CCalendarHandler>> m_Calendars;
 };
 
@@ -221,7 +221,7 @@ TEST_F(CategoryAppearance, ExclusiveItemsOfTwoCategoriesCompeteByPriority)
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CAppearanceContainer skin;
+    CAppearanceContainer skin{wxGetApp().m_Config.get()};
     skin.AddAppearanceItem(L"Work", MakeItem({"work", 0, row.work}));
     skin.AddAppearanceItem(L"Work", MakeItem({"work-icon", 0, 0, 1}));
     skin.AddAppearanceItem(L"Holiday", MakeItem({"holiday", 0, row.holiday}));
@@ -398,7 +398,8 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
     const char* expected;
   } rows[] = {
       {"a category's items replaced",
-       [](CAppearanceContainer& skin, CalendarComponent&) {
+       [](CAppearanceContainer& skin, CalendarComponent&)
+       {
          CAppearanceItemArray items;
          items.Add(MakeItem({"work-new"}));
          skin.OverwriteAppearanceItems(L"Work", items);
@@ -415,13 +416,13 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
        },
        "work-set"},
       {"a category's items removed",
-       [](CAppearanceContainer& skin, CalendarComponent&) {
-         skin.RemoveAppearanceItems(static_cast<unsigned long>(skin.GetStringIndex(L"Work", false)));
-       },
+       [](CAppearanceContainer& skin, CalendarComponent&)
+       { skin.RemoveAppearanceItems(static_cast<unsigned long>(skin.GetStringIndex(L"Work", false))); },
        "away"},
       {"the container assigned from another",
-       [](CAppearanceContainer& skin, CalendarComponent&) {
-         CAppearanceContainer other;
+       [](CAppearanceContainer& skin, CalendarComponent&)
+       {
+         CAppearanceContainer other{wxGetApp().m_Config.get()};
          other.AddAppearanceItem(L"Work", MakeItem({"other-work"}));
          skin = other;
        },
@@ -429,7 +430,8 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
       {"the visual category mode changed", [](CAppearanceContainer&, CalendarComponent&) { SetMode(2); },
        "away"},
       {"the record's component replaced",
-       [](CAppearanceContainer&, CalendarComponent& record) {
+       [](CAppearanceContainer&, CalendarComponent& record)
+       {
          record.m_Component.reset(icalcomponent_new_from_string(
              "BEGIN:VEVENT\r\nCATEGORIES:Away\r\nEND:VEVENT\r\n"));
          // As the store does with every change to an item.
@@ -440,7 +442,7 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CAppearanceContainer skin;
+    CAppearanceContainer skin{wxGetApp().m_Config.get()};
     skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
     skin.AddAppearanceItem(L"Away", MakeItem({"away"}));
     auto record = Component({"CATEGORIES:Work"}, {away});
@@ -463,7 +465,7 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
 // follow its new categories.
 TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
 {
-  CAppearanceContainer skin;
+  CAppearanceContainer skin{wxGetApp().m_Config.get()};
   skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
   skin.AddAppearanceItem(L"Away", MakeItem({"away"}));
   auto record = Component({"CATEGORIES:Work"});
@@ -484,7 +486,7 @@ TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
 // in any field (here only the priority) stay apart.
 TEST_F(CategoryAppearance, RecordsOfEqualLooksShareOneKeptSet)
 {
-  CAppearanceContainer skin;
+  CAppearanceContainer skin{wxGetApp().m_Config.get()};
   skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
   skin.AddAppearanceItem(L"Office", MakeItem({"work", 0, 5}));
   skin.AddAppearanceItem(L"Away", MakeItem({"away"}));

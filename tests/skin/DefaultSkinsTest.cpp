@@ -101,7 +101,9 @@ class DefaultSkins : public CSkinFixture
 
   CCategoryHost m_Categories;
   CSkinManager m_Manager{testing_seams::Views()};
-  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(*CConfig::Current())};
+  // With the application's window host, as the status item's program has.
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(m_Program, *CConfig::Current())};
 };
 }  // namespace
 

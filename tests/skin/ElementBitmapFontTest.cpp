@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmapFont.h"
 
@@ -37,7 +38,8 @@ wxImage Strip(int cellWidth, int cellHeight, int count, bool stacked)
 class CTestBitmapFont : public CElementBitmapFont
 {
  public:
-  CTestBitmapFont(const wxImage& strip, const wxString& alphabet) : CElementBitmapFont(L"bf"), m_Strip(strip)
+  CTestBitmapFont(const wxImage& strip, const wxString& alphabet)
+      : CElementBitmapFont(L"bf", *CConfig::Current()), m_Strip(strip)
   {
     SetAlphabet(alphabet);
   }
@@ -103,7 +105,7 @@ TEST(ElementBitmapFontTest, AlphabetTexts)
   {
     SCOPED_TRACE(row.text);
     testing_seams::Reset();
-    CElementBitmapFont font(L"digits");
+    CElementBitmapFont font(L"digits", *CConfig::Current());
     font.SetAlphabet(L"zz;yy;xx");  // what was there before is replaced
     font.SetAlphabet(row.text);
     EXPECT_EQ(row.alphabet, font.m_Alphabet);

@@ -11,6 +11,7 @@
 #include <wx/zipstrm.h>
 
 #include "SkinFixture.h"
+#include "config/Config.h"
 #include "skin/ElementBitmap.h"
 #include "util/Util.h"
 
@@ -75,7 +76,7 @@ class ElementBitmap : public CSkinFixture
   // A bitmap element of the file, with the given frame count.
   std::unique_ptr<CElementBitmap> Bitmap(const wxString& file, int frames = 1, bool ignoreFirst = false)
   {
-    auto bitmap = std::make_unique<CElementBitmap>(L"test.bitmap");
+    auto bitmap = std::make_unique<CElementBitmap>(L"test.bitmap", *CConfig::Current());
     bitmap->m_FileName = file;
     bitmap->m_FrameCount = frames;
     bitmap->m_IgnoreFirstFrame = ignoreFirst;
@@ -121,7 +122,7 @@ TEST(ElementBitmapKeys, ValuesAreReadAsTheirKindAndAnsweredInItsFormat)
   for (const auto& test : cases)
   {
     SCOPED_TRACE(wxString(test.key + wxString(L"=") + test.value).utf8_string());
-    CElementBitmap bitmap(L"b");
+    CElementBitmap bitmap(L"b", *CConfig::Current());
     bitmap.Set(test.key, test.value);
     EXPECT_EQ(test.answer, bitmap.Get(test.readKey));
   }
@@ -130,7 +131,7 @@ TEST(ElementBitmapKeys, ValuesAreReadAsTheirKindAndAnsweredInItsFormat)
 
 TEST(ElementBitmapKeys, DefaultsAndUnknownKeys)
 {
-  CElementBitmap bitmap(L"b");
+  CElementBitmap bitmap(L"b", *CConfig::Current());
   EXPECT_EQ(L"", bitmap.Get(L"file"));
   EXPECT_EQ(L"100", bitmap.Get(L"opacity"));
   EXPECT_EQ(L"1", bitmap.Get(L"frames"));
@@ -362,7 +363,7 @@ TEST_F(ElementBitmap, FailedLoadsAreLoggedAndTriedAgainEveryTime)
   EXPECT_EQ(c_Green, CentreColour(*bitmap->GetImage(0)));
   EXPECT_EQ(2, CountLog(L"Unable to open file"));
 
-  CElementBitmap nameless(L"nameless");
+  CElementBitmap nameless(L"nameless", *CConfig::Current());
   EXPECT_FALSE(nameless.HasImage(0));
   EXPECT_EQ(1, CountLog(L"ERROR: Bitmap is missing a filename."));
 }
@@ -458,7 +459,7 @@ TEST_F(ElementBitmap, EachFrameIsTurnedOnItsOwn)
 
 TEST_F(ElementBitmap, RotateKeepsTheImageWhenThereIsNothingToTurn)
 {
-  CElementBitmap bitmap(L"b");
+  CElementBitmap bitmap(L"b", *CConfig::Current());
   auto* image = new wxImage(Cells(8, 4, {c_Red}));
   EXPECT_EQ(image, bitmap.Rotate(image));  // rotation 0: the very same object
   EXPECT_EQ(nullptr, bitmap.Rotate(nullptr));
@@ -562,7 +563,7 @@ TEST_F(ElementBitmap, FramesLoadFromInsideAZippedSkin)
 
 TEST_F(ElementBitmap, ImagesGivenFromMemoryFillTheListWithoutAFile)
 {
-  CElementBitmap bitmap(L"memory");
+  CElementBitmap bitmap(L"memory", *CConfig::Current());
   bitmap.SetImage(new wxImage(Cells(4, 4, {c_Red})), 2);
   ASSERT_EQ(3u, bitmap.m_Frames.size());
   EXPECT_FALSE(bitmap.HasImage(0));
@@ -592,7 +593,7 @@ TEST_F(ElementBitmap, HasImageLoadsThroughTheOverriddenGetImage)
   class CBuilt : public CElementBitmap
   {
    public:
-    CBuilt() : CElementBitmap(L"built") {}
+    CBuilt() : CElementBitmap(L"built", *CConfig::Current()) {}
     wxImage* GetImage(int frame) override
     {
       m_Calls++;

@@ -20,7 +20,8 @@ namespace
 class CTestFont : public CElementFont
 {
  public:
-  explicit CTestFont(bool direct, int size = 20) : CElementFont(L"font.test"), m_Direct(direct)
+  explicit CTestFont(bool direct, int size = 20)
+      : CElementFont(L"font.test", *CConfig::Current()), m_Direct(direct)
   {
     m_Face = L"DejaVu Sans";
     m_Size = size;
@@ -158,14 +159,14 @@ TEST(ElementFontTest, PropertiesReadAsNumbersAndDropTheFont)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.key + wxString(L"=") + row.value);
-    CElementFont font(L"f");
+    CElementFont font(L"f", *CConfig::Current());
     ASSERT_NE(nullptr, font.GetFont());
     font.Set(row.key, row.value);
     EXPECT_EQ(nullptr, font.m_Font.get()) << "a changed property must rebuild the font";
     EXPECT_EQ(row.answer, font.Get(row.key));
   }
 
-  CElementFont font(L"f");
+  CElementFont font(L"f", *CConfig::Current());
   EXPECT_EQ(L"8", font.Get(L"size"));
   EXPECT_EQ(L"70", font.Get(L"family"));
   EXPECT_EQ(L"90", font.Get(L"weight"));
@@ -191,7 +192,7 @@ TEST(ElementFontTest, CaseModes)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(wxString::Format(L"mode %i: %s", row.mode, row.text));
-    CElementFont font(L"f");
+    CElementFont font(L"f", *CConfig::Current());
     font.m_CaseMode = row.mode;
     EXPECT_EQ(row.expected, font.ConvertTextCase(row.text));
   }

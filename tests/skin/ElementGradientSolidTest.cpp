@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "skin/ElementGradient.h"
 #include "skin/ElementSolid.h"
 
@@ -54,7 +55,7 @@ TEST(ElementGradientTest, Ramps)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CElementGradient gradient(L"g");
+    CElementGradient gradient(L"g", *CConfig::Current());
     gradient.Set(L"color1", row.color1);
     gradient.Set(L"COLOR2", row.color2);
     gradient.Set(L"Direction", row.direction);
@@ -72,7 +73,7 @@ TEST(ElementGradientTest, Ramps)
 
 TEST(ElementGradientTest, RampEndsAreTheColoursExactly)
 {
-  CElementGradient gradient(L"g");
+  CElementGradient gradient(L"g", *CConfig::Current());
   gradient.Set(L"color1", L"3,77,130,9");
   gradient.Set(L"color2", L"250,1,131,200");
   gradient.Set(L"direction", L"HORIZONTAL");
@@ -84,7 +85,7 @@ TEST(ElementGradientTest, RampEndsAreTheColoursExactly)
 
 TEST(ElementGradientTest, UnknownDirectionIsVerticalAndLoggedOnEveryBuild)
 {
-  CElementGradient gradient(L"sky");
+  CElementGradient gradient(L"sky", *CConfig::Current());
   gradient.Set(L"direction", L"diagonal");
   wxImage* image = gradient.GetImage(0);
   ASSERT_NE(nullptr, image);
@@ -101,7 +102,7 @@ TEST(ElementGradientTest, UnknownDirectionIsVerticalAndLoggedOnEveryBuild)
 
 TEST(ElementGradientTest, PropertiesAndRebuilding)
 {
-  CElementGradient gradient(L"g");
+  CElementGradient gradient(L"g", *CConfig::Current());
   gradient.Set(L"color1", L"1, 2");
   EXPECT_EQ(L"1,2,255,255", gradient.Get(L"COLOR1"));
   gradient.Set(L"color2", L"1,2,3,4,5");
@@ -127,7 +128,7 @@ TEST(ElementGradientTest, PropertiesAndRebuilding)
 
 TEST(ElementGradientTest, ColoursNeverSetRunFromBlackToWhite)
 {
-  CElementGradient gradient(L"g");
+  CElementGradient gradient(L"g", *CConfig::Current());
   gradient.Set(L"direction", L"HORIZONTAL");
   wxImage* image = gradient.GetImage(0);
   ASSERT_NE(nullptr, image);
@@ -154,7 +155,7 @@ TEST(ElementSolidTest, OnePixelOfTheColour)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.color);
-    CElementSolid solid(L"s");
+    CElementSolid solid(L"s", *CConfig::Current());
     solid.Set(L"Color", row.color);
     EXPECT_EQ(row.answer, solid.Get(L"color"));
     wxImage* image = solid.GetImage(0);
@@ -166,7 +167,7 @@ TEST(ElementSolidTest, OnePixelOfTheColour)
 
 TEST(ElementSolidTest, BuiltOnceAndRebuiltAfterAColourChange)
 {
-  CElementSolid solid(L"s");
+  CElementSolid solid(L"s", *CConfig::Current());
   wxImage* fresh = solid.GetImage(0);
   ASSERT_NE(nullptr, fresh);
   EXPECT_EQ((Pixel{255, 255, 255, 255}), At(*fresh, 0, 0)) << "never set: white";

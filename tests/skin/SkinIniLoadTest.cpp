@@ -845,7 +845,8 @@ TEST_F(SkinIniLoad, TheSkinManagerLoadsAnIniSkinWithItsWindows)
   CSkinManager manager{testing_seams::Views()};
   manager.m_SkinNames.Add(L"Old:skin.ini");
   manager.m_SkinPaths.Add(Path(L"Old/skin.ini"));
-  CTrayIcon tray(testing_seams::ProgramWithSettings(*CConfig::Current()));
+  testing_seams::TestProgram program(CWindowHost::Current());
+  CTrayIcon tray(testing_seams::ProgramWithSettings(program, *CConfig::Current()));
   std::unique_ptr<SkinData> data = manager.LoadSkin({{L"Old:skin.ini", L"Calendar"},
                                                      {L"Old:skin.ini", L"Todo List"},
                                                      {L"Old:skin.ini", L"Event List"},

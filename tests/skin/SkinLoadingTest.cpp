@@ -47,7 +47,8 @@ class SkinLoading : public CSkinFixture
   CTestSkinFactory m_Factory;
   CSkinManager m_Manager{testing_seams::Views()};
   // The status item every load binds.
-  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(*CConfig::Current())};
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(m_Program, *CConfig::Current())};
 };
 
 const wchar_t* const kNoWindows = L"The skin doesn't contain any windows.";

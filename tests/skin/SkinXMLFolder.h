@@ -58,6 +58,7 @@ class CCategoryHost : public CHostServices, public testing_seams::StoreSource
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
   long long GetStartTime() override { return 0; }
+  bool UsesKeyStore() override { return true; }
 
   CCategoryManager m_Manager;
 

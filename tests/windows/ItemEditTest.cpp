@@ -50,7 +50,7 @@ CBareSkin& Skin()
 {
   static CBareSkin* c_Skin = [] {
     auto* skin = new CBareSkin(L"EditSkin");
-    auto* font = new CElementFont(L"editfont");
+    auto* font = new CElementFont(L"editfont", *CConfig::Current());
     font->Set(L"face", L"DejaVu Sans");
     font->Set(L"size", L"14");
     skin->AddElement(font, true);

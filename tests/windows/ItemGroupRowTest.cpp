@@ -57,7 +57,7 @@ class ItemGroupRowTest : public testing::Test
   ItemGroupRowTest() : m_Skin(L"Test"), m_Window(L"List", &m_Skin, testing_seams::Views())
   {
     m_Skin.AddElement(new CFixedFont(L"font"), true);
-    auto* icon = new CElementBitmap(L"icon");
+    auto* icon = new CElementBitmap(L"icon", *CConfig::Current());
     auto* image = new wxImage(16, 16);
     image->InitAlpha();
     icon->SetImage(image, 0);

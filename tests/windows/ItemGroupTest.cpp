@@ -377,7 +377,7 @@ class ScrollGroupTest : public ItemGroupTest
 
   void AddBitmap(const wxString& id, const wxSize& size, const wxColour& colour)
   {
-    auto element = new CElementBitmap(id);
+    auto element = new CElementBitmap(id, *CConfig::Current());
     auto* image = new wxImage(size);
     image->SetRGB(wxRect(size), colour.Red(), colour.Green(), colour.Blue());
     image->InitAlpha();

@@ -12,11 +12,12 @@
 
 #include "ItemTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
+#include "config/Config.h"
 #include "skin/ElementFont.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemGroupTextBound.h"
 #include "windows/WindowContainer.h"
-#include "common/TestViews.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ class ItemGroupTextBoundTest : public testing::TestWithParam<FontCase>
  protected:
   ItemGroupTextBoundTest() : m_Skin(L"Test")
   {
-    m_Font = new CElementFont(L"font");
+    m_Font = new CElementFont(L"font", *CConfig::Current());
     m_Font->Set(L"face", GetParam().face);
     m_Font->Set(L"size", GetParam().size);
     if (*GetParam().weight)
@@ -166,7 +167,7 @@ class BoundRowTest : public testing::Test
  protected:
   BoundRowTest() : m_Skin(L"Test"), m_Window(L"List", &m_Skin, testing_seams::Views())
   {
-    auto* font = new CElementFont(L"font");
+    auto* font = new CElementFont(L"font", *CConfig::Current());
     font->Set(L"face", L"DejaVu Sans");
     font->Set(L"size", L"9");
     m_Skin.AddElement(font, true);

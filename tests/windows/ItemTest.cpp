@@ -7,6 +7,8 @@
 
 #include "ItemTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
+#include "config/Config.h"
 #include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmap.h"
@@ -14,7 +16,6 @@
 #include "windows/ItemGroup.h"
 #include "windows/ItemGroupCopy.h"
 #include "windows/WindowContainer.h"
-#include "common/TestViews.h"
 
 namespace
 {
@@ -409,11 +410,11 @@ TEST(ItemHelpers, ElementSizesComeFromTextOrBitmapFrames)
 {
   CBareSkin skin(L"Test");
   skin.AddElement(new CFixedTextElement(L"font"), true);
-  auto* single = new CElementBitmap(L"single");
+  auto* single = new CElementBitmap(L"single", *CConfig::Current());
   single->SetImage(new wxImage(8, 6), 0);
   skin.AddElement(single, true);
   // A strip of frames keeps slot 0 empty; the text names the frame.
-  auto* strip = new CElementBitmap(L"strip");
+  auto* strip = new CElementBitmap(L"strip", *CConfig::Current());
   strip->SetImage(new wxImage(4, 3), 1);
   strip->SetImage(new wxImage(5, 9), 2);
   skin.AddElement(strip, true);

@@ -23,7 +23,7 @@ using testing_seams::LogContains;
 class CRecordingBitmapFont : public CElementBitmapFont
 {
  public:
-  explicit CRecordingBitmapFont(const wxString& id) : CElementBitmapFont(id) {}
+  explicit CRecordingBitmapFont(const wxString& id) : CElementBitmapFont(id, *CConfig::Current()) {}
   wxRect DrawText(CSkin*, wxString text, wxImage&, const wxRect&, AppearanceItem*, eLinkState, bool) override
   {
     m_Texts.push_back(text);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "config/Config.h"
 #include "common/BareSkin.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmap.h"
@@ -145,7 +147,8 @@ inline wxImage Solid(int width, int height, const wxColour& colour)
 class CFramesBitmap : public CElementBitmap
 {
  public:
-  CFramesBitmap(const wxString& id, const std::vector<wxImage>& frames, bool whole) : CElementBitmap(id)
+  CFramesBitmap(const wxString& id, const std::vector<wxImage>& frames, bool whole)
+      : CElementBitmap(id, *CConfig::Current())
   {
     if (whole)
     {
@@ -173,10 +176,16 @@ class CItemsSkin : public CBareSkin
   CItemsSkin() : CBareSkin(L"Items") {}
   explicit CItemsSkin(const ViewContext& context) : CBareSkin(L"Items", context) {}
 
+  // The program's elements are handed the skin's settings, as its readers
+  // hand them; the stand-ins read none.
   template <typename Element, typename... Args>
   Element& Add(const wxString& id, Args&&... args)
   {
-    auto* element = new Element(id, std::forward<Args>(args)...);
+    Element* element = nullptr;
+    if constexpr (std::is_constructible_v<Element, const wxString&, const CConfig&, Args&&...>)
+      element = new Element(id, Context().settings, std::forward<Args>(args)...);
+    else
+      element = new Element(id, std::forward<Args>(args)...);
     AddElement(element, true);
     return *element;
   }
@@ -222,7 +231,7 @@ inline CItemGroupScroll* AddInScrollGroup(CItemsSkin& skin, CWindowContainer& fr
 {
   for (const wchar_t* id : {L"scroll.bar", L"scroll.thumb"})
   {
-    auto* element = new CElementBitmap(id);
+    auto* element = new CElementBitmap(id, *CConfig::Current());
     element->SetImage(new wxImage(Solid(6, id == wxString(L"scroll.bar") ? 4 : 12, *wxLIGHT_GREY)), 0);
     skin.AddElement(element, true);
   }

@@ -83,7 +83,7 @@ void CSkinIni::ParseBackground(wxFileConfig& config)
   else if (mode == 3)
   {
     const wxColour colour = ParseColor(solid);
-    auto* element = new CElementSolid(L"ini.background");
+    auto* element = new CElementSolid(L"ini.background", m_Context.settings);
     element->m_Color.Add(colour.Red());
     element->m_Color.Add(colour.Green());
     element->m_Color.Add(colour.Blue());

@@ -201,7 +201,7 @@ void CSkinIni::ParseMessageBox(wxFileConfig& config)
     m_AlarmItems.push_back(std::move(list));
   }
 
-  auto* transparent = new CElementBitmap(L"ini.alarm.button");
+  auto* transparent = new CElementBitmap(L"ini.alarm.button", m_Context.settings);
   transparent->m_FileName = L"file:" + CUtil::EncodePath(CAppPaths::Get(PATH_RESOURCES) + L"resources.zrc") +
                             L"#zip:/res/transparent.png";
   AddElement(transparent, false);

@@ -143,14 +143,14 @@ bool CSkinIni::LoadImage(wxString name, long count, long separation, const wxStr
   const wxString file = m_SkinFile.GetPath(wxPATH_GET_VOLUME) + L"/" + name;
   if (count == 10)
   {
-    auto* font = new CElementBitmapFont(id);
+    auto* font = new CElementBitmapFont(id, m_Context.settings);
     font->m_FileName = file;
     font->SetAlphabet(L"0123456789");
     font->m_Separation = ClampToInt(separation);
     AddElement(font, false);
     return true;
   }
-  auto* bitmap = new CElementBitmap(id);
+  auto* bitmap = new CElementBitmap(id, m_Context.settings);
   bitmap->m_FileName = file;
   bitmap->m_FrameCount = ClampToInt(count);
   // A strip of 32 cells holds the days 1 to 31 after one unused cell.
@@ -186,7 +186,7 @@ bool CSkinIni::LoadFont(const wxString& definition, const wxString& id)
     size = DefaultFontSize();
   }
 
-  auto* font = new CElementFont(id);
+  auto* font = new CElementFont(id, m_Context.settings);
   font->m_Size = size;
   font->m_Family = wxFONTFAMILY_DEFAULT;
   font->m_Style = italic == 1 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL;
@@ -238,7 +238,7 @@ void CSkinIni::CreateTooltipBackground(const wxString& id, const wxColour& colou
     for (int x = 0; x < image.GetWidth(); ++x)
       image.SetAlpha(x, y, mask.GetRed(x, y));
 
-  auto* element = new CElementBitmap(id);
+  auto* element = new CElementBitmap(id, m_Context.settings);
   element->SetImage(new wxImage(image), 1);
   element->SetImage(new wxImage(CImageTools::Mirror(true, image)), 2);
   element->SetImage(new wxImage(CImageTools::Mirror(false, image)), 3);

@@ -118,13 +118,13 @@ bool CSkinXML::ReadElements()
       element = ReadFont(node, id);
     else if (kind.IsSameAs(L"solid", false))
     {
-      auto solid = std::make_unique<CElementSolid>(id);
+      auto solid = std::make_unique<CElementSolid>(id, m_Context.settings);
       solid->m_Color = ColorList(GetPropertyValue(node, L"color", L"255,255,255,255", false));
       element = std::move(solid);
     }
     else if (kind.IsSameAs(L"gradient", false))
     {
-      auto gradient = std::make_unique<CElementGradient>(id);
+      auto gradient = std::make_unique<CElementGradient>(id, m_Context.settings);
       gradient->m_Color1 = ColorList(GetPropertyValue(node, L"color1", L"0,0,0,255", false));
       gradient->m_Color2 = ColorList(GetPropertyValue(node, L"color2", L"255,255,255,255", false));
       gradient->m_Direction = GetPropertyValue(node, L"direction", L"HORIZONTAL", false);
@@ -140,7 +140,7 @@ bool CSkinXML::ReadElements()
 
 std::unique_ptr<CElement> CSkinXML::ReadBitmap(wxXmlNode* node, const wxString& id)
 {
-  auto bitmap = std::make_unique<CElementBitmap>(id);
+  auto bitmap = std::make_unique<CElementBitmap>(id, m_Context.settings);
   bitmap->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
   ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *bitmap);
   bitmap->m_IgnoreFirstFrame = GetPropertyValue(node, L"ignorefirstframe", L"0", false) == L"1";
@@ -157,7 +157,7 @@ std::unique_ptr<CElement> CSkinXML::ReadBitmap(wxXmlNode* node, const wxString& 
 
 std::unique_ptr<CElement> CSkinXML::ReadBitmapFont(wxXmlNode* node, const wxString& id)
 {
-  auto font = std::make_unique<CElementBitmapFont>(id);
+  auto font = std::make_unique<CElementBitmapFont>(id, m_Context.settings);
   font->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
   ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *font);
   font->m_Separation = GetNumber(node, L"separation", L"0", true, 10);
@@ -170,7 +170,7 @@ std::unique_ptr<CElement> CSkinXML::ReadBitmapFont(wxXmlNode* node, const wxStri
 
 std::unique_ptr<CElement> CSkinXML::ReadFont(wxXmlNode* node, const wxString& id)
 {
-  auto font = std::make_unique<CElementFont>(id);
+  auto font = std::make_unique<CElementFont>(id, m_Context.settings);
   font->m_Size = ScaledFontSize(m_Context.settings, GetNumber(node, L"size", L"10", true, 10));
   font->m_Family = FontCode(c_Families, GetPropertyValue(node, L"family", L"DEFAULT", false), c_FontDefaultFamily);
   font->m_Style = FontCode(c_Styles, GetPropertyValue(node, L"style", L"NORMAL", false), c_FontNormal);
@@ -345,7 +345,7 @@ void CSkinXML::ReadCustomCategories(wxXmlNode* node)
       // GetElement says which icon the skin lacks before one is made.
       if (item->element.empty() || GetElement(item->element))
         continue;
-      auto* icon = new CElementBitmap(item->element);
+      auto* icon = new CElementBitmap(item->element, m_Context.settings);
       icon->m_FileName = GetCategoryIconPath(item->element);
       AddElement(icon, false);
     }
