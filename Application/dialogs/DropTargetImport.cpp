@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -25,8 +24,6 @@ namespace
 {
 // Support flag of a calendar kind that stores items.
 const int c_SupportWrite = 2;
-// How often the end of an import looks whether its save is done.
-const int c_SavePollMs = 20;
 
 void Release(CIcalComponentArray& components)
 {
@@ -92,7 +89,6 @@ public:
   CImportRun(CCalendarManager& manager, const wxString& path, wxWindow* parent, bool quiet)
       : m_Manager(manager), m_Path(path), m_Parent(parent), m_Quiet(quiet)
   {
-    m_SavePoll.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WhenSaved(); });
   }
 
   void SetTarget(CCalendarHandler& target)
@@ -140,16 +136,24 @@ private:
 
   void WhenSaved()
   {
-    const bool current = IsTargetCurrent();
-    if (m_Read && current && m_Manager.IsSaving(m_Target))
+    if (!m_Read || !IsTargetCurrent())
     {
-      m_SavePoll.StartOnce(c_SavePollMs);
+      End();
       return;
     }
-    if (m_Read && current)
-      m_AllWritten = m_Manager.WaitForWrites(m_Target) && m_AllWritten;
+    // The calendar holds the items only once its saves, left to the
+    // store's worker, are done; a failed one is kept for a retry, and the
+    // import did not reach the file.
+    m_Manager.AfterSaves(m_Target, [self = m_Self](bool saved) {
+      self->m_AllWritten = saved && self->m_AllWritten;
+      self->End();
+    });
+  }
+
+  void End()
+  {
     Report();
-    // Ended on a later turn: this may run inside the poll's own timer.
+    // Ended on a later turn: this may run inside a callback that holds it.
     std::shared_ptr<CImportRun> self = std::move(m_Self);
     if (self && wxTheApp)
       wxTheApp->CallAfter([self] {});
@@ -189,7 +193,6 @@ private:
   int m_Count = 0;
   bool m_Read = true;
   bool m_AllWritten = true;
-  wxTimer m_SavePoll;
   std::shared_ptr<CImportRun> m_Self;
 };
 

@@ -134,7 +134,7 @@ void CDialogNewManager::CopyOrMove(bool move)
   bool changed = store.FlushComponents(flushWrote);
   const bool targetSaved = !plan.awaitTarget || store.WaitForWrites(target);
   bool allWritten = flushWrote && targetSaved;
-  const bool moveSkipped = plan.awaitTarget && !allWritten;
+  const bool moveSkipped = move && plan.awaitTarget && !allWritten;
   // Only what the target holds now leaves its old calendars.
   const std::vector<CalendarExit> exits = CManagerCommandRules::ExitsAfterCopy(plan, flushWrote, targetSaved);
   if (!exits.empty())

@@ -234,6 +234,9 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
   if (path.empty())
     return;
   m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  // The calendars' files hold the last change only once their saves, left
+  // to the store's worker, are done.
+  m_Context.program.store.WaitForWrites(nullptr);
   // The archive of large calendars takes seconds to pack: it is made
   // beside the windows, as the daily backup is, and reported when done.
   auto stored = std::make_shared<wxArrayString>();
@@ -268,6 +271,8 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
   }
   m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
 
+  // A save still queued would land over the restored file.
+  m_Context.program.store.WaitForWrites(nullptr);
   wxString unplaced;
   const bool restored = CBackupHelper::RestoreBackup(this, path, m_Context.files.GetBackupCalendarFiles(), unplaced);
   if (!unplaced.empty())

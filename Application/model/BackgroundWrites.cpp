@@ -1,5 +1,7 @@
 #include "model/BackgroundWrites.h"
 
+#include <algorithm>
+
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 
@@ -14,17 +16,77 @@ CBackgroundWrites::~CBackgroundWrites()
     m_Worker.join();
 }
 
+void CBackgroundWrites::StartWorker()
+{
+  if (!m_Worker.joinable())
+    m_Worker = std::thread(&CBackgroundWrites::Run, this);
+}
+
 void CBackgroundWrites::Queue(CCalendarHandler* handler, eKind kind, std::vector<IcalComponentPtr> items)
 {
   if (!handler)
     return;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    Requeue(handler);
     m_Jobs.push_back(Job{handler, kind, std::move(items), 1});
-    if (!m_Worker.joinable())
-      m_Worker = std::thread(&CBackgroundWrites::Run, this);
+    StartWorker();
   }
   m_Changed.notify_all();
+}
+
+void CBackgroundWrites::Requeue(CCalendarHandler* handler)
+{
+  for (auto job = m_Kept.begin(); job != m_Kept.end();)
+  {
+    if (handler && job->handler != handler)
+    {
+      ++job;
+      continue;
+    }
+    m_Jobs.push_back(std::move(*job));
+    job = m_Kept.erase(job);
+  }
+}
+
+void CBackgroundWrites::Retry(CCalendarHandler* handler)
+{
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!Kept(handler))
+      return;
+    Requeue(handler);
+    StartWorker();
+  }
+  m_Changed.notify_all();
+}
+
+bool CBackgroundWrites::Kept(CCalendarHandler* handler) const
+{
+  return std::any_of(m_Kept.begin(), m_Kept.end(), [&](const Job& job) { return !handler || job.handler == handler; });
+}
+
+bool CBackgroundWrites::HasUnsaved(CCalendarHandler* handler)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return Kept(handler);
+}
+
+std::vector<CBackgroundWrites::Unsaved> CBackgroundWrites::TakeUnsaved(CCalendarHandler* handler)
+{
+  std::vector<Unsaved> taken;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (auto job = m_Kept.begin(); job != m_Kept.end();)
+  {
+    if (handler && job->handler != handler)
+    {
+      ++job;
+      continue;
+    }
+    taken.push_back(Unsaved{job->handler, job->kind, std::move(job->items)});
+    job = m_Kept.erase(job);
+  }
+  return taken;
 }
 
 bool CBackgroundWrites::Pending(CCalendarHandler* handler) const
@@ -37,10 +99,12 @@ bool CBackgroundWrites::Pending(CCalendarHandler* handler) const
   return false;
 }
 
-bool CBackgroundWrites::IsSaving(CCalendarHandler* handler)
+void CBackgroundWrites::Told(CCalendarHandler* handler)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return Pending(handler);
+  if (handler)
+    m_Failed.erase(handler);
+  else
+    m_Failed.clear();
 }
 
 bool CBackgroundWrites::Wait(CCalendarHandler* handler)
@@ -56,6 +120,20 @@ bool CBackgroundWrites::Wait(CCalendarHandler* handler)
   else if (m_Failed.erase(handler) > 0)
     ok = false;
   return ok;
+}
+
+void CBackgroundWrites::WhenDone(CCalendarHandler* handler, std::function<void(bool saved)> done)
+{
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  if (Pending(handler))
+  {
+    m_Waiters.push_back(Waiter{handler, std::move(done)});
+    return;
+  }
+  const bool saved = !Kept(handler);
+  Told(handler);
+  lock.unlock();
+  done(saved);
 }
 
 void CBackgroundWrites::Settle(CCalendarHandler* handler)
@@ -90,11 +168,66 @@ void CBackgroundWrites::Run()
     const bool ok = job.kind == WRITE ? job.handler->Write(items) : job.handler->Remove(items);
     // The save posted its outcome once; each save asked for hears of it.
     for (int i = 1; i < job.requests; ++i) Plumetra_EventWritten(ok, job.handler->m_CalendarId);
-    job.items.clear();
+    if (ok)
+      job.items.clear();
     lock.lock();
-    if (!ok)
-      m_Failed.insert(job.handler);
     m_Busy = nullptr;
+    int refused = 0;  // saves asked for that are kept untried behind it
+    if (!ok)
+    {
+      m_Failed.insert(job.handler);
+      // Its callers heard of the failure. The calendar's saves still queued
+      // wait behind it, untried and told as failed, so that its items go out
+      // again ahead of them with the calendar's next save or a retry: an
+      // older version never overwrites a later one.
+      CCalendarHandler* handler = job.handler;
+      job.requests = 0;
+      m_Kept.push_back(std::move(job));
+      for (auto queued = m_Jobs.begin(); queued != m_Jobs.end();)
+      {
+        if (queued->handler != handler)
+        {
+          ++queued;
+          continue;
+        }
+        refused += queued->requests;
+        queued->requests = 0;
+        m_Kept.push_back(std::move(*queued));
+        queued = m_Jobs.erase(queued);
+      }
+      if (refused > 0)
+      {
+        const wxString calendarId = handler->m_CalendarId;
+        lock.unlock();
+        for (int i = 0; i < refused; ++i) Plumetra_EventWritten(false, calendarId);
+        lock.lock();
+      }
+    }
+    std::vector<Waiter> ready;
+    for (auto waiter = m_Waiters.begin(); waiter != m_Waiters.end();)
+    {
+      if (Pending(waiter->handler))
+      {
+        ++waiter;
+        continue;
+      }
+      Told(waiter->handler);
+      ready.push_back(std::move(*waiter));
+      waiter = m_Waiters.erase(waiter);
+    }
     m_Changed.notify_all();
+    if (ready.empty())
+      continue;
+    lock.unlock();
+    for (Waiter& waiter : ready)
+    {
+      bool saved;
+      {
+        std::lock_guard<std::mutex> check(m_Mutex);
+        saved = !Kept(waiter.handler);
+      }
+      waiter.done(saved);
+    }
+    lock.lock();
   }
 }

@@ -362,7 +362,7 @@ void CCalendarManager::DropAll(bool deleteHandlers)
   // pending store while it is emptied.
   if (deleteHandlers)
   {
-    m_Writes.Wait(nullptr);
+    SettleSaves(nullptr);
     m_Handlers.clear();
   }
   m_Filing.Clear();
@@ -429,6 +429,21 @@ CCalendarHandler* CCalendarManager::AdoptHandler(std::unique_ptr<CCalendarHandle
   handler->SetStore(this);
   CCalendarHandler* adopted = handler.get();
   m_Handlers[calendarId] = std::move(handler);
+  // What the calendar's earlier handler could not save goes out first (a
+  // refresh makes new handlers, maybe with the file's path mended); its
+  // read waits for it.
+  if (m_SaveInBackground && adopted->SavesInBackground())
+    for (auto save = m_Unsaved.begin(); save != m_Unsaved.end();)
+    {
+      if (save->calendarId != calendarId)
+      {
+        ++save;
+        continue;
+      }
+      m_Writes.Queue(adopted, save->removal ? CBackgroundWrites::REMOVE : CBackgroundWrites::WRITE,
+                     std::move(save->items));
+      save = m_Unsaved.erase(save);
+    }
   return adopted;
 }
 
@@ -440,7 +455,7 @@ void CCalendarManager::DeleteHandler(const wxString& calendarId)
   // Deleting the handler stops its threads first; then no record may keep
   // a pointer to it, pending or live.
   CCalendarHandler* handler = found->second.get();
-  m_Writes.Wait(handler);
+  SettleSaves(handler);
   std::unique_ptr<CCalendarHandler> owned = std::move(found->second);
   m_Handlers.erase(found);
   owned.reset();
@@ -465,11 +480,68 @@ bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
   return m_Writes.Wait(handler);
 }
 
+void CCalendarManager::AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done)
+{
+  // Always through the event queue, also when nothing is queued: the
+  // answers come in the order they were asked for, and never inside the
+  // caller.
+  m_Writes.WhenDone(handler, [this, done = std::move(done)](bool saved) {
+    m_SavesAnswered.CallAfter([done, saved] { done(saved); });
+  });
+}
+
+void CCalendarManager::RetryKept(CCalendarHandler* handler)
+{
+  if (handler)
+    m_Writes.Retry(handler);
+  else
+    for (auto& entry : m_Handlers) m_Writes.Retry(entry.second.get());
+}
+
+void CCalendarManager::TakeKept(CCalendarHandler* handler, std::vector<unsaved_recovery::UnsavedSave>& into)
+{
+  for (CBackgroundWrites::Unsaved& save : m_Writes.TakeUnsaved(handler))
+  {
+    // A handler someone else deleted cannot even be named; only a test
+    // does that.
+    const bool owned = std::any_of(m_Handlers.begin(), m_Handlers.end(),
+                                   [&](const auto& entry) { return entry.second.get() == save.handler; });
+    if (!owned)
+    {
+      CLog::Error(L"CCalendarManager::TakeKept(): Unsaved changes of a calendar no longer known are dropped");
+      continue;
+    }
+    into.push_back({save.handler->m_CalendarId, save.kind == CBackgroundWrites::REMOVE, std::move(save.items)});
+  }
+}
+
+void CCalendarManager::SettleSaves(CCalendarHandler* handler)
+{
+  m_Writes.Wait(handler);
+  if (!m_Writes.HasUnsaved(handler))
+    return;
+  RetryKept(handler);
+  m_Writes.Wait(handler);
+  TakeKept(handler, m_Unsaved);
+}
+
 bool CCalendarManager::FinishSaves()
 {
   bool allWritten = true;
   FlushComponents(allWritten);
-  return m_Writes.Wait(nullptr) && allWritten;
+  // A save that failed while the program ran gets its last try here.
+  m_Writes.Wait(nullptr);
+  RetryKept(nullptr);
+  m_Writes.Wait(nullptr);
+  return allWritten && !m_Writes.HasUnsaved(nullptr) && m_Unsaved.empty();
+}
+
+std::vector<unsaved_recovery::UnsavedSave> CCalendarManager::TakeUnsaved()
+{
+  std::vector<unsaved_recovery::UnsavedSave> taken = std::move(m_Unsaved);
+  m_Unsaved.clear();
+  TakeKept(nullptr, taken);
+  return taken;
 }
 
 bool CCalendarManager::NamesEveryCalendar(int mode)

@@ -17,6 +17,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
+#include <wx/event.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
@@ -29,6 +30,7 @@
 #include "model/ModelTypes.h"
 #include "model/PendingComponents.h"
 #include "model/StoreFiling.h"
+#include "model/UnsavedRecovery.h"
 
 struct ComponentFilter;
 struct ComponentOccurrence;
@@ -105,7 +107,8 @@ public:
   void ExpectComponents(size_t count) override;
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed; a save left to
-  // the background counts as written until WaitForWrites says otherwise.
+  // the background counts as written until WaitForWrites or AfterSaves
+  // says otherwise.
   bool FlushComponents(bool& allWritten);
   // From now on, saves to calendars whose kind allows it (local files) go
   // to a worker thread and the flush does not wait for them. The program
@@ -114,16 +117,26 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
+  // `done` runs on a later turn of the GUI thread's event loop, once the
+  // saves left to the background for `handler` are done (at the next turn
+  // when none are queued), with true when its calendar holds every change
+  // the store gave it: nothing of a failed save is kept for a retry. A save
+  // made at once tells its outcome to the flush instead. Answers come in
+  // the order they were asked for; `done` is dropped unrun when the store
+  // goes first.
+  void AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done);
   void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
-  // Whether a save to `handler` left to the background is still queued or
-  // under way: WaitForWrites would block.
-  bool IsSaving(CCalendarHandler* handler) { return m_Writes.IsSaving(handler); }
   // Applies the pending changes and blocks until every save, the ones left
-  // to the background included, is done: what the store took is in its
-  // calendars when this returns. The owner calls it before the store or
-  // anything a save uses (the time-zone table) goes; the destructor drops
-  // what is still pending. False when a save failed.
+  // to the background included, is done, trying the ones that failed once
+  // more: what the store took is in its calendars when this returns, or
+  // TakeUnsaved has it. The owner calls it before the store or anything a
+  // save uses (the time-zone table) goes; the destructor drops what is
+  // still pending. False when a change could not be saved.
   bool FinishSaves();
+  // Hands over the changes no try could save (a failed save is kept and
+  // tried again with its calendar's next save, at a calendar's new handler
+  // and by FinishSaves), oldest first; they are no longer tried.
+  std::vector<unsaved_recovery::UnsavedSave> TakeUnsaved();
   // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
   static bool IsMarkedForCalendars(icalcomponent* component);
   // The live record, else the pending one, else null.
@@ -288,10 +301,26 @@ public:
   CHandlerMap m_Handlers;
   bool m_Flushing = false;
   bool m_SaveInBackground = false;
+  // Takes AfterSaves' answers from the worker to the GUI thread; before
+  // m_Writes, so it is still there while the worker ends, and its queued
+  // answers go with it.
+  wxEvtHandler m_SavesAnswered;
   // After m_Handlers: its worker is done with them before they go.
   CBackgroundWrites m_Writes;
 
 private:
+  // Waits for the saves of a handler about to go and tries its failed ones
+  // once more; what still fails waits in m_Unsaved for a new handler of
+  // its calendar (every handler when null).
+  void SettleSaves(CCalendarHandler* handler);
+  // Queues the kept failed saves of `handler` again (of every handler the
+  // store holds when null).
+  void RetryKept(CCalendarHandler* handler);
+  // Appends the kept failed saves of `handler` (every one when null) by
+  // their calendar's id; they are no longer tried.
+  void TakeKept(CCalendarHandler* handler, std::vector<unsaved_recovery::UnsavedSave>& into);
+  // Failed saves of calendars whose handler went, oldest first.
+  std::vector<unsaved_recovery::UnsavedSave> m_Unsaved;
   // A save of `items` to `handler`, on the worker when it may go there.
   bool Save(CCalendarHandler* handler, CBackgroundWrites::eKind kind, std::vector<IcalComponentPtr> items);
   void NotifyChanged(const CStoreChange& change);

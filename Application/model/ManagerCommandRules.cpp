@@ -76,7 +76,7 @@ TransferPlan CManagerCommandRules::PlanTransfer(const CComponentArray& records, 
 {
   TransferPlan plan;
   const bool online = IsOnlineKind(target.m_KindName);
-  plan.awaitTarget = move && !online;
+  plan.awaitTarget = !online;
   for (CalendarComponent* record : records)
   {
     const wxString uid = CUtil::GetGUID(record->m_Component.get());

@@ -42,8 +42,9 @@ struct TransferPlan
   std::vector<CalendarExit> moveAfter;
   // Items a move copies instead (StaysForMove), for the report.
   wxArrayString keptReadOnly;
-  // The target's save is waited for before anything leaves: a move to a
-  // calendar that writes before it reports.
+  // The target's save is waited for before anything leaves and before the
+  // report: a copy or move to a calendar that writes before it reports
+  // (its save may be left to the background and fail there).
   bool awaitTarget = false;
 
   size_t Count() const { return copy.size() + moveNow.size(); }

@@ -36,5 +36,6 @@ set(SUBSYSTEM_SOURCES
   TaskTree.cpp
   TimeConverter.cpp
   UidKey.cpp
+  UnsavedRecovery.cpp
   SettingsCalendars.cpp
 )

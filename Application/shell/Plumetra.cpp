@@ -731,6 +731,7 @@ void CPlumetra::CompleteStart()
   if (!IsLoadingCalendars())
     StartBackupAfterLoad();
   ShowReleaseNotes();
+  TellUnsavedChanges();
 
   m_Initialized = true;
   if (!IsLoadingCalendars())
@@ -883,7 +884,10 @@ void CPlumetra::ReleaseAll()
   // saves read is still there: a quit may come before the tick that would
   // have saved it.
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+  {
     CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
+    KeepUnsavedChanges();
+  }
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();

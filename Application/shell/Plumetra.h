@@ -348,6 +348,12 @@ public:
   // windows): the store's pending changes are applied and every save is
   // waited for, the settings' pending changes written. GUI thread.
   void SaveBeforeDisplayLoss();
+  // What no save could keep goes to a recovery calendar in the
+  // configuration folder, and the words for it to the log and to the next
+  // start. After the store's FinishSaves, while the zone table is there.
+  void KeepUnsavedChanges();
+  // At the start: shows what the last run's end could not save.
+  void TellUnsavedChanges();
 
   // Members are public for the application's own files and the upper
   // layers' tests; the other layers get what they need handed to them.

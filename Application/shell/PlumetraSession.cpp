@@ -1,18 +1,24 @@
 // How a run is ended from outside: the platform's quit signals, and the
 // loss of the display when the desktop session ends. Either way the
-// changes the program took reach their files before the process ends.
+// changes the program took reach their files before the process ends, or a
+// recovery file the person is told of.
 #include "shell/Plumetra.h"
 
 #include <csignal>
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 
 #include "config/Config.h"
 #include "model/CalendarManager.h"
 #include "platform/DisplayLoss.h"
+#include "model/UnsavedRecovery.h"
 #include "shell/CalendarRelay.h"
+#include "shell/UnsavedNotice.h"
+#include "util/Clock.h"
 #include "util/Log.h"
+#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -49,10 +55,34 @@ void CPlumetra::SaveBeforeDisplayLoss()
   // alarm window look for due alarms and show them.
   m_CalendarRelay.reset();
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+  {
     CLog::Error(L"CPlumetra::SaveBeforeDisplayLoss(): A calendar could not be saved");
+    KeepUnsavedChanges();
+  }
   // A refresh may have read the settings half-way; its end would have saved them.
   if (m_Config && !m_Refreshing && m_Config->m_PendingSaves != 0)
     m_Config->Save(true);
   // The workers' lines wait for the GUI thread to write them.
   wxLog::FlushActive();
+}
+
+void CPlumetra::KeepUnsavedChanges()
+{
+  if (!m_CalendarManager)
+    return;
+  const std::vector<unsaved_recovery::UnsavedSave> unsaved = m_CalendarManager->TakeUnsaved();
+  if (unsaved.empty())
+    return;
+  const wxString folder = GetPath(PATH_CONFIG);
+  const wxString text = unsaved_notice::Text(unsaved_recovery::Keep(unsaved, folder, CClock::Now()));
+  CLog::Error(L"CPlumetra::KeepUnsavedChanges(): " + text);
+  if (!unsaved_notice::Leave(folder, text))
+    CLog::Error(L"CPlumetra::KeepUnsavedChanges(): Unable to leave the notice for the next start");
+}
+
+void CPlumetra::TellUnsavedChanges()
+{
+  const wxString text = unsaved_notice::Take(GetPath(PATH_CONFIG));
+  if (!text.empty())
+    CMessagePresenter::Warning(nullptr, _("Changes could not be saved"), text);
 }

@@ -16,6 +16,7 @@ set(SUBSYSTEM_SOURCES
   PlumetraStale.cpp
   PlumetraWatch.cpp
   StepQueue.cpp
+  UnsavedNotice.cpp
 )
 
 # Every file here reaches the application object. In a batch with another

@@ -58,6 +58,9 @@ class TestProgram
       : m_QuietHost(host ? nullptr : std::make_unique<CQuietWindowHost>(store, alarms, tasks)),
         m_Host(host ? *host : *m_QuietHost)
   {
+    // As the program runs it: local calendars are saved on the store's
+    // worker, and a caller learns of a save's outcome once it is done.
+    store.SaveInBackground(true);
     store.SetAlarmManager(&alarms);
     store.SetCategoryManager(&categories);
     store.SetPluginManager(&kinds);

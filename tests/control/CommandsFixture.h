@@ -228,6 +228,13 @@ struct Commands : ::testing::Test
 
   CCalendarManager& Store() { return m_Program.store; }
   wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  // The calendar's file once the store's saves, which the program leaves to
+  // its worker, have reached it.
+  wxString Saved(const wxString& id)
+  {
+    Store().WaitForWrites(nullptr);
+    return ReadText(File(id));
+  }
   // A calendar of the settings' list over a file holding `components`.
   CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components, bool readOnly = false)
   {

@@ -303,8 +303,8 @@ TEST_F(Commands, StatusCommandsReachSubTasksInTheirOwnCalendars)
     EXPECT_EQ(L"STATUS:IN-PROCESS", Property(uid, ICAL_STATUS_PROPERTY));
     EXPECT_EQ(L"PERCENT-COMPLETE:20", Property(uid, ICAL_PERCENTCOMPLETE_PROPERTY));
   }
-  EXPECT_FALSE(ReadText(File(L"Home")).Contains(L"UID:dishes"));
-  EXPECT_TRUE(ReadText(File(L"Work")).Contains(L"PERCENT-COMPLETE:20"));
+  EXPECT_FALSE(Saved(L"Home").Contains(L"UID:dishes"));
+  EXPECT_TRUE(Saved(L"Work").Contains(L"PERCENT-COMPLETE:20"));
   ASSERT_NE(nullptr, Item(L"plates"));
   ASSERT_EQ(1u, Item(L"plates")->m_Handlers.GetCount());
   EXPECT_EQ(L"Work", Item(L"plates")->m_Handlers[0]->m_CalendarId);

@@ -26,7 +26,7 @@ TEST_F(Commands, DeletingOneItemAsksUnlessToldNotTo)
       testing_seams::PrepareAnswer(row.answer);
     Menu(Uids({"blank"}), wxDateTime(17, wxDateTime::Feb, 2026));
     Run(107);
-    EXPECT_EQ(row.deleted, !ReadText(File(L"Home")).Contains(L"UID:blank"));
+    EXPECT_EQ(row.deleted, !Saved(L"Home").Contains(L"UID:blank"));
     EXPECT_EQ(row.deleted, Item(L"blank") == nullptr);
     ASSERT_EQ(shown + (row.answer ? 1u : 0u), testing_seams::ShownMessages().size());
     if (row.answer)
@@ -46,7 +46,7 @@ TEST_F(Commands, DeletingATaskTakesItsWholeSubTaskTree)
   {
     SCOPED_TRACE(uid);
     EXPECT_EQ(nullptr, Item(uid));
-    EXPECT_FALSE(ReadText(File(L"Home")).Contains(wxString(L"UID:") + uid));
+    EXPECT_FALSE(Saved(L"Home").Contains(wxString(L"UID:") + uid));
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(Commands, DeletingPartOfARecurringItemRewritesItsRule)
     ASSERT_EQ(shown + 1, testing_seams::ShownMessages().size());
     EXPECT_EQ(4u, testing_seams::ShownMessages().back().buttons.size());
     EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(L"Series"));
-    const wxString written = ReadText(File(L"Home"));
+    const wxString written = Saved(L"Home");
     for (const char* text : row.contains) EXPECT_TRUE(written.Contains(text)) << text << "\n" << written;
     for (const char* text : row.lacks) EXPECT_FALSE(written.Contains(text)) << text << "\n" << written;
     CComponentArray found;

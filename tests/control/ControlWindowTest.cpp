@@ -388,6 +388,13 @@ struct LocalCalendars : ControlWindowTest
     return handler;
   }
   wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  // The calendar's file once the store's saves, which the program leaves to
+  // its worker, have reached it.
+  wxString Saved(const wxString& id)
+  {
+    Store().WaitForWrites(nullptr);
+    return ReadText(File(id));
+  }
   void WriteEvent(const wxString& id, const std::string& summary)
   {
     WriteText(File(id), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:a\r\n"
@@ -453,8 +460,8 @@ TEST_F(LocalCalendars, QuickEntryLandsInTheOnlyWritableCalendarsFileAtTheNextTic
   wxTheApp->ProcessPendingEvents();
   wxTimerEvent tick(m_Window->m_TickTimer);
   m_Window->OnTimer(tick);
-  ASSERT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Dentist")) << ReadText(File(L"Home"));
-  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"20260218T")) << "tomorrow of the pinned clock";
+  ASSERT_TRUE(Saved(L"Home").Contains(L"SUMMARY:Dentist")) << Saved(L"Home");
+  EXPECT_TRUE(Saved(L"Home").Contains(L"20260218T")) << "tomorrow of the pinned clock";
   EXPECT_FALSE(wxFileExists(File(L"Shared")));
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }

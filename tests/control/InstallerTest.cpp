@@ -21,6 +21,7 @@
 #include <wx/zipstrm.h>
 
 #include "common/HostileAlarms.h"
+#include "common/SaveAnswers.h"
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -541,7 +542,11 @@ struct Imports : Installer
     Installer::SetUp();
     m_Plugins.RescanPlugins();
     m_Host.m_Store = &m_Store;
+    // As the program runs: the count is told once the save is done.
+    m_Store.SaveInBackground(true);
   }
+  // What the import tells once the save to that calendar is done.
+  void AwaitAnswer(const wxString& id) { EXPECT_TRUE(save_answers::Await(m_Store, m_Store.FindHandler(id))); }
   CiCalendarHandler* AddCalendar(const wxString& id, const wxString& file)
   {
     auto* handler = dynamic_cast<CiCalendarHandler*>(m_Store.CreateHandler(id, L"iCalendar Format"));
@@ -565,6 +570,7 @@ TEST_F(Imports, ACalendarFileGoesIntoTheOnlyCalendarWithItsCount)
   AddCalendar(L"Home", Calendar(L"Home"));
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Fixture()), wxFileName(), false));
+  AwaitAnswer(L"Home");
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   // The file kind gives an item without a UID a new one as it reads it.
   EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages()[0].text);
@@ -581,6 +587,7 @@ TEST_F(Imports, TheUserChoosesAmongSeveralCalendarsOrCancels)
   testing_seams::PrepareAnswer(1);
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), m_Program.Context(), nullptr, false));
+  AwaitAnswer(L"Work");
   ASSERT_EQ(2u, testing_seams::ShownMessages().size());
   EXPECT_EQ((wxArrayString{2, std::array<wxString, 2>{L"Home", L"Work"}.data()}), testing_seams::ShownMessages()[0].choices);
   EXPECT_TRUE(wxString::FromUTF8(Bytes(Calendar(L"Work"))).Contains("Choir"));
@@ -617,6 +624,7 @@ TEST_F(Imports, ItemsAlsoInASubscriptionStayThereAndOnlyTheChosenCalendarIsWritt
 
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), m_Program.Context(), nullptr, false));
+  AwaitAnswer(L"Home");
   EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages().back().text);
   EXPECT_EQ(0, team->GetOperationCount(true));
   EXPECT_EQ(0, team->GetOperationCount(false));
@@ -631,12 +639,15 @@ TEST_F(Imports, ItemsAlsoInASubscriptionStayThereAndOnlyTheChosenCalendarIsWritt
   }
 }
 
-// The count box would say all went well.
+// The count box would say all went well: the save left to the background
+// counted as written, and "Imported 5 items successfully." stood beside the
+// writer's "Write error!".
 TEST_F(Imports, ItemsThatCouldNotBeWrittenAreReportedNotCounted)
 {
   AddCalendar(L"Gone", m_Folder + L"missing-folder/Gone.ics");
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Fixture()), wxFileName(), false));
+  AwaitAnswer(L"Gone");
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(PresentedMessage::ICON_WARNING, testing_seams::ShownMessages()[0].icon);
   EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains("could not be written"));
@@ -751,6 +762,7 @@ TEST_F(Imports, ADroppedInvitationBringsNoAlarmProgram)
   WriteBytes(Source(L"invitation.ics"), text + "END:VCALENDAR\r\n");
   testing_seams::PrepareAnswer(wxID_OK);
   EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"invitation.ics")), wxFileName(), false));
+  AwaitAnswer(L"Home");
   const std::string written = Bytes(Calendar(L"Home"));
   EXPECT_NE(std::string::npos, written.find("drop-" + std::to_string(n)));
   for (const char* trace : {"PLUMETRA-PROGRAM", "plumetra-program", "/bin/sh", "xterm", "run-me"})

@@ -239,7 +239,7 @@ TEST_F(EditorTest, OkWritesTheEventInItsZoneAndCloses)
   Pump(500, [&] { return !editor; });
   EXPECT_FALSE(editor);
 
-  const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  const auto events = Saved(ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
   EXPECT_EQ("SUMMARY:Team sync", Line(events[0].get(), ICAL_SUMMARY_PROPERTY));
   EXPECT_EQ("Europe/Berlin 20260505T093000", Zoned(events[0].get(), ICAL_DTSTART_PROPERTY));
@@ -273,7 +273,7 @@ TEST_F(EditorTest, PrintPreviewsTheValuesInTheEditor)
   EXPECT_NE(std::string::npos, text.find("09:30")) << text;
   ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->IsShown());
-  EXPECT_TRUE(ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT).empty());
+  EXPECT_TRUE(Saved(ICAL_VEVENT_COMPONENT).empty());
 }
 
 // An all-day event ends, as iCalendar counts, on the day after.
@@ -283,7 +283,7 @@ TEST_F(EditorTest, AllDayEventEndsOnTheNextDay)
   editor->m_textCtrlSummary->SetValue(L"Holiday");
   editor->m_checkBoxAllDay->SetValue(true);
   Click(editor, 5100);
-  const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  const auto events = Saved(ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
   EXPECT_EQ("20260505", Zoned(events[0].get(), ICAL_DTSTART_PROPERTY));
   EXPECT_EQ("20260506", Zoned(events[0].get(), ICAL_DTEND_PROPERTY));
@@ -306,7 +306,7 @@ TEST_F(EditorTest, SavingAStoredEventKeepsAlarmsAndRuleAndDropsDuration)
   editor->m_textCtrlSummary->SetValue(L"Daily standup");
   Click(editor, 5100);
 
-  const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  const auto events = Saved(ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
   icalcomponent* saved = events[0].get();
   EXPECT_EQ("SUMMARY:Daily standup", Line(saved, ICAL_SUMMARY_PROPERTY));
@@ -404,6 +404,44 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"LastFailed", {{L"work", true}, {L"home", false}}, WaitCase::OPEN_CHANGED},
                     WaitCase{"OneStillAwaited", {{L"home", true}, {L"other", true}}, WaitCase::WAITING}),
     [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+// The editor learns of its save from the writer itself, also when the
+// save, left to the store's worker, fails: it stays open with its changes.
+TEST_F(EditorTest, AnEditorWhoseSaveFailsOnTheWorkerStaysOpenWithItsChanges)
+{
+  AddCalendar(L"gone")->m_FileName = m_Folder.File(L"missing-folder/gone.ics");
+  Config().m_AllowMultipleCalendars.m_Value = true;
+  Config().m_KeepEditorOpenDuringUpdate.m_Value = true;
+  const struct
+  {
+    const char* name;
+    const wchar_t* calendars;
+    bool closes;
+  } rows[] = {{"saved", L"home", true}, {"not saved", L"gone", false}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Host.Clear();
+    wxWeakRef<CDialogEvent> editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+    editor->m_textCtrlSummary->SetValue(L"Review");
+    editor->m_textCtrlCalendars->SetValue(row.calendars);
+    Click(editor, 5100);
+    ASSERT_TRUE(editor);
+    m_Store.WaitForWrites(nullptr);
+    // What the control window hands each open editor.
+    for (const PostedRequest& written : m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN))
+      if (editor)
+        editor->SetEventWritten(written.extra != 0, written.text);
+    Pump(200, [&] { return !editor; });
+    EXPECT_EQ(row.closes, !editor);
+    if (editor)
+    {
+      EXPECT_NE(0, editor->m_Changes);
+      EXPECT_TRUE(editor->m_buttonOK->IsEnabled());
+      editor->Destroy();
+    }
+  }
+}
 
 // The open editors as the control window lists them: each write report
 // goes to every editor listed.
@@ -530,11 +568,11 @@ TEST_F(EditorTest, SaveToFileWritesTheEventAndKeepsItsUidForOk)
   const auto written = ReadBack(exported, ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ("SUMMARY:Plan/Review", Line(written[0].get(), ICAL_SUMMARY_PROPERTY));
-  EXPECT_TRUE(ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT).empty());
+  EXPECT_TRUE(Saved(ICAL_VEVENT_COMPONENT).empty());
 
   const std::string uid = Line(written[0].get(), ICAL_UID_PROPERTY);
   Click(editor, 5100);
-  const auto stored = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  const auto stored = Saved(ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, stored.size());
   EXPECT_EQ(uid, Line(stored[0].get(), ICAL_UID_PROPERTY));
 }
@@ -564,7 +602,7 @@ TEST_P(EditorBirthday, AsksForAYearlyRepeatByTheFirstCategory)
     testing_seams::PrepareAnswer(5103);
   Click(editor, 5100);
   EXPECT_EQ(row.asks ? 1u : 0u, testing_seams::ShownMessages().size());
-  const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  const auto events = Saved(ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
   // Yes makes the event repeat every year.
   EXPECT_EQ(row.asks, editor->m_checkBoxRepeatEvery->GetValue());

@@ -150,6 +150,8 @@ void EditorTest::SetUp()
   LoadEditorResources();
   m_Plugins.RescanPlugins();
   m_Store.SetPluginManager(&m_Plugins);
+  // As the program runs it: the editor's saves go to the store's worker.
+  m_Store.SaveInBackground(true);
   m_Host.m_Store = &m_Store;
   // Editors the program opens are handed the application's context, which
   // here names this test's store.
@@ -224,6 +226,7 @@ CDialogTodo* EditorTest::StoredTask(const std::string& body, const wxString& uid
 
 std::vector<IcalComponentPtr> EditorTest::Saved(icalcomponent_kind kind)
 {
+  m_Store.WaitForWrites(nullptr);
   return ReadBack(m_Folder.File(L"home.ics"), kind);
 }
 

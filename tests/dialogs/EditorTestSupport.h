@@ -70,7 +70,8 @@ class EditorTest : public testing::Test
   // An editor on a stored item read from the calendar file text.
   CDialogEvent* StoredEditor(const std::string& body);
   CDialogTodo* StoredTask(const std::string& body, const wxString& uid = L"stored-1");
-  // The "home" calendar file's components of the kind.
+  // The "home" calendar file's components of the kind, once the store's
+  // saves are done.
   std::vector<IcalComponentPtr> Saved(icalcomponent_kind kind);
 
   ScopedFolder m_Folder;

@@ -925,6 +925,13 @@ TEST_F(iCalendarHandlerTest, BackgroundSavesKeepTheirOrderReportFailuresAndFinis
   EXPECT_EQ(std::vector<long>{0}, Written());
   EXPECT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
   EXPECT_TRUE(Store().WaitForWrites(m_Handler.get()));
+  // The failed save is kept: it goes out with the calendar's next one.
+  save(m_Handler.get(), Event("e", "E"));
+  EXPECT_TRUE(Store().WaitForWrites(m_Handler.get()));
+  layout = Layout(Path());
+  ASSERT_EQ(1u, layout.size());
+  EXPECT_NE(layout[0].end(), std::find(layout[0].begin(), layout[0].end(), "c=C"));
+  EXPECT_NE(layout[0].end(), std::find(layout[0].begin(), layout[0].end(), "e=E"));
 
   // A calendar deleted right after a save: the save is on the disk first.
   auto other = std::make_unique<CiCalendarHandler>(nullptr, L"Other", c_Kind);

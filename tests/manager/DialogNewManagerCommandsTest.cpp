@@ -238,6 +238,13 @@ struct ManagerCommands : testing::Test
     bool allWritten = true;
     m_Store.FlushComponents(allWritten);
   }
+  // The UIDs of the calendar's file once the store's saves, which the
+  // program leaves to its worker, have reached it.
+  Uids Saved(const wxString& id)
+  {
+    m_Store.WaitForWrites(nullptr);
+    return FileUids(Path(id));
+  }
 
   CDialogNewManager* Open()
   {
@@ -320,8 +327,8 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
   EXPECT_EQ(L"Copied 3 items to these calendars:\nWork\n", Last().text);
   for (const char* uid : {"e1", "e2", "e3"})
     EXPECT_EQ((Uids{"Home", "Work"}), Calendars(uid)) << uid;
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Work")));
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Work"));
+  EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
   // A copy used to rewrite every calendar that held the items as well.
   EXPECT_EQ(homeWrites, m_Home->m_Writes);
   EXPECT_EQ(1, m_Windows->Redraws());
@@ -339,8 +346,8 @@ TEST_F(ManagerCommands, MoveTakesItemsOutOfTheirCalendarsButCopiesReadOnlyOnes)
             Last().text);
   EXPECT_EQ((Uids{"Work"}), Calendars("e1"));
   EXPECT_EQ((Uids{"Locked", "Work"}), Calendars("r1"));
-  EXPECT_EQ((Uids{"e2", "e3"}), FileUids(Path(L"Home")));
-  EXPECT_EQ((Uids{"e1", "r1"}), FileUids(Path(L"Work")));
+  EXPECT_EQ((Uids{"e2", "e3"}), Saved(L"Home"));
+  EXPECT_EQ((Uids{"e1", "r1"}), Saved(L"Work"));
 }
 
 // A copy handed over only the selected records: a moved occurrence reached
@@ -353,7 +360,7 @@ TEST_F(ManagerCommands, ASeriesAndItsMovedOccurrenceReachTheTargetTogether)
                  "DTSTART:20260623T140000"},
       m_Home);
   Flush();
-  m_Store.SaveInBackground(true);
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   const wxDateTime first(15, wxDateTime::Jun, 2026);
   const std::vector<std::string> shown = {"Standup at 2026-06-15 09:00", "Standup at 2026-06-29 09:00",
                                           "Standup at 2026-07-06 09:00", "Standup moved at 2026-06-23 14:00"};
@@ -423,7 +430,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAfterYesHandsEachItemOverOnce)
   EXPECT_EQ(1, m_Dav->m_Writes);
   EXPECT_EQ((Uids{"e1", "e2"}), m_Dav->m_Written);
   EXPECT_EQ((Uids{"Dav"}), Calendars("e1"));
-  EXPECT_EQ((Uids{"e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e3"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, CopyingToAnOnlineCalendarDoesNotAskButWarnsOfTheDelay)
@@ -442,23 +449,41 @@ TEST_F(ManagerCommands, CopyingToAnOnlineCalendarDoesNotAskButWarnsOfTheDelay)
 }
 
 // A move used to take the item out of its calendars before the target had
-// written it: a failing target lost the item from every file.
-TEST_F(ManagerCommands, AMoveWhoseTargetCannotWriteLeavesTheItemWhereItWas)
+// written it: a failing target lost the item from every file. A copy said
+// "Operation finished!" while the target's save, left to the background,
+// failed.
+TEST_F(ManagerCommands, ACopyOrMoveWhoseTargetCannotWriteSaysSoAndLeavesTheItemWhereItWas)
 {
   // The target's file lies under a plain file: no write can succeed.
   std::ofstream(Path(L"Blocker").ToStdString()) << "x";
   m_Store.AdoptHandler(std::make_unique<CCountingCalendar>(L"Broken", Path(L"Blocker") + L"/broken.ics"));
   m_Settings.m_Calendars.Add(L"Broken");
   Open();
-  Select({"e1"});
-  testing_seams::PrepareAnswer(3);  // Home, Work, Dav, Broken
-  testing_seams::PrepareAnswer(wxID_OK);
-  Send(wxEVT_BUTTON, 1012);
-  ASSERT_EQ(2u, testing_seams::ShownMessages().size());
-  EXPECT_EQ(L"Operation failed!", Last().headline);
-  EXPECT_EQ(L"The calendar Broken could not store the items.\nNo item was moved.", Last().text);
-  EXPECT_TRUE(Calendars("e1").count("Home"));
-  EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  const struct
+  {
+    const char* name;
+    wxEventType type;
+    int command;
+    const wchar_t* told;
+  } rows[] = {
+      {"copy", wxEVT_MENU, 1011, L"The calendar Broken could not store the items."},
+      {"move", wxEVT_BUTTON, 1012, L"The calendar Broken could not store the items.\nNo item was moved."},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const size_t shown = testing_seams::ShownMessages().size();
+    Select({"e1"});
+    testing_seams::PrepareAnswer(3);  // Home, Work, Dav, Broken
+    testing_seams::PrepareAnswer(wxID_OK);
+    Send(row.type, row.command);
+    ASSERT_EQ(shown + 2, testing_seams::ShownMessages().size());
+    EXPECT_EQ(wxString(L"Operation failed!"), Last().headline);
+    EXPECT_EQ(wxString(row.told), Last().text);
+    EXPECT_TRUE(Calendars("e1").count("Home"));
+    EXPECT_TRUE(m_Store.WaitForWrites(m_Home));
+    EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
+  }
 }
 
 TEST_F(ManagerCommands, TheTasksTabOffersOnlyCalendarsThatStoreTasks)
@@ -509,7 +534,7 @@ TEST_F(ManagerCommands, DeletingATaskTakesItsSubTasksAtEveryDepth)
   for (const char* uid : {"top", "mid", "leaf"})
     EXPECT_EQ(nullptr, m_Store.GetComponent(uid)) << uid;
   EXPECT_EQ((std::vector<std::string>{"other"}), Shown());
-  EXPECT_EQ((Uids{"e1", "e2", "e3", "other"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e1", "e2", "e3", "other"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, DeletingReportsTheReadOnlyItemsLeft)
@@ -539,7 +564,7 @@ TEST_F(ManagerCommands, DeletingReportsTheReadOnlyItemsLeft)
     EXPECT_NE(nullptr, m_Store.GetComponent(L"r1"));
   }
   EXPECT_EQ(nullptr, m_Store.GetComponent(L"e1"));
-  EXPECT_EQ((Uids{"e3"}), FileUids(Path(L"Home")));
+  EXPECT_EQ((Uids{"e3"}), Saved(L"Home"));
 }
 
 TEST_F(ManagerCommands, EditOpensAnEditorPerItemAndAsksAboveTen)
@@ -666,6 +691,7 @@ TEST_F(ManagerCommands, ResetCompletedTimeRemovesItAndWritesTheTask)
   EXPECT_EQ("STATUS:COMPLETED", testing_ical::Line(task, ICAL_STATUS_PROPERTY));
   EXPECT_NE("", testing_ical::Line(task, ICAL_LASTMODIFIED_PROPERTY));
 
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   std::ifstream in(Path(L"Home").ToStdString());
   std::stringstream text;
   text << in.rdbuf();

@@ -22,6 +22,7 @@
 
 #include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
+#include "common/SaveAnswers.h"
 #include "common/TestProgram.h"
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
@@ -377,6 +378,8 @@ TEST_F(ManagerFiles, ImportingACalendarFileAsksForTheCalendarAndItsItemsReachThe
   testing_seams::PrepareAnswer(1);  // the second calendar offered
   testing_seams::PrepareAnswer(wxID_OK);
   Command(EntryId(true, L"iCalendar Format"));
+  // The count is told once the calendar's save is done.
+  EXPECT_TRUE(save_answers::Await(m_Store, work));
 
   ASSERT_EQ(1u, m_Requests.size());
   EXPECT_EQ(wxFD_OPEN | wxFD_FILE_MUST_EXIST, m_Requests[0].style);
@@ -497,6 +500,7 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   wxArrayString gone(1, L"d");
   ASSERT_TRUE(m_Store.DeleteComponents(gone));
   ASSERT_EQ(nullptr, m_Store.GetComponent(L"d"));
+  ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
   ASSERT_EQ(std::string::npos, Bytes(m_Folder + L"Home.ics").find("Dentist"));
 
   testing_seams::PrepareAnswer(wxID_YES);  // overwrite the settings file

@@ -149,7 +149,7 @@ TEST_F(ManagerTransfer, AMovedItemLeavesItsCalendarsOnlyAfterTheTargetWroteIt)
     EXPECT_EQ(row.leaves, ExitTexts(plan.moveAfter));
     EXPECT_EQ(row.kept, TransferStrings(plan.keptReadOnly));
     EXPECT_EQ(row.items.size(), plan.Count());
-    EXPECT_EQ(row.move && std::string(row.target) != "Dav", plan.awaitTarget);
+    EXPECT_EQ(std::string(row.target) != "Dav", plan.awaitTarget);
     EXPECT_EQ(row.exits, ExitTexts(CManagerCommandRules::ExitsAfterCopy(plan, row.flushWrote, row.targetSaved)));
   }
 }

@@ -64,13 +64,13 @@ TEST_F(ScriptCalendar, CreatedItemsLandInTheCalendarFile)
   EXPECT_FALSE(uid.empty());
   EXPECT_EQ("true", Global("flushed"));
   EXPECT_NE(std::string::npos, Global("text").find("UID:" + uid)) << Global("text");
-  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Call back"));
+  EXPECT_TRUE(Saved(L"Home").Contains(L"SUMMARY:Call back"));
 
   Run("Plumetra_UpdateComponent(" +
       Long("BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T100000Z\nSUMMARY:Moved\nEND:VEVENT\n") +
       ")\nPlumetra_FlushComponents()");
   EXPECT_EQ(L"Moved", Summary(L"meeting"));
-  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Moved"));
+  EXPECT_TRUE(Saved(L"Home").Contains(L"SUMMARY:Moved"));
 }
 
 // Text that is not exactly one event or task would reach the model as an
@@ -79,7 +79,7 @@ TEST_F(ScriptCalendar, CreatedItemsLandInTheCalendarFile)
 TEST_F(ScriptCalendar, TextsThatAreNotOneItemAreRefused)
 {
   AddCalendar(L"Home", c_Meeting);
-  const std::string before = ReadText(File(L"Home")).ToStdString();
+  const std::string before = Saved(L"Home").ToStdString();
   struct Row
   {
     const char* name;
@@ -109,7 +109,7 @@ TEST_F(ScriptCalendar, TextsThatAreNotOneItemAreRefused)
     Run("flushed = Plumetra_FlushComponents()");
     EXPECT_EQ("false", Global("flushed"));
     EXPECT_EQ(L"Meeting", Summary(L"meeting"));
-    EXPECT_EQ(before, ReadText(File(L"Home")).ToStdString());
+    EXPECT_EQ(before, Saved(L"Home").ToStdString());
   }
 }
 
@@ -159,10 +159,10 @@ TEST_F(ScriptCalendar, CreatingAHeldItemKeepsItInItsOwnCalendars)
       for (CCalendarHandler* handler : item->m_Handlers) calendars.insert(handler->m_CalendarId.ToStdString());
     EXPECT_EQ(row.calendars, calendars);
     EXPECT_EQ(L"Changed", Summary(L"meeting"));
-    const wxString home = ReadText(File(L"Default"));
+    const wxString home = Saved(L"Default");
     EXPECT_TRUE(home.Contains(L"UID:meeting")) << home;
     EXPECT_EQ(row.defaultChanged, home.Contains(L"SUMMARY:Changed")) << home;
-    EXPECT_EQ(row.calendars.count("Work") == 1, ReadText(File(L"Work")).Contains(L"SUMMARY:Changed"));
+    EXPECT_EQ(row.calendars.count("Work") == 1, Saved(L"Work").Contains(L"SUMMARY:Changed"));
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(ScriptCalendar, ADeletedMovedOccurrenceStaysDeletedAfterARestart)
     EXPECT_EQ(left, testing_restart::OccurrencesAfterRestart({File(L"Home")}, first, 23));
     // The file keeps the series as peers write it: the exclusion is its own,
     // with none of the store's marks.
-    wxString text = ReadText(File(L"Home"));
+    wxString text = Saved(L"Home");
     EXPECT_FALSE(text.Contains(L"X-PLUMETRA")) << text;
     EXPECT_EQ(1u, text.Replace(L"EXDATE:20260622T090000", L"EXDATE:20260622T090000")) << text;
   }
@@ -214,7 +214,7 @@ TEST_F(ScriptCalendar, DeletingATaskTakesItsSubTasksAtOnce)
   EXPECT_NE(nullptr, Item(L"chores"));
   Run("Plumetra_FlushComponents()");
   EXPECT_EQ(nullptr, Item(L"chores"));
-  EXPECT_FALSE(ReadText(File(L"Home")).Contains(L"UID:"));
+  EXPECT_FALSE(Saved(L"Home").Contains(L"UID:"));
 }
 
 // A sub-task kept in another calendar than its parent gets its new status
@@ -230,8 +230,8 @@ TEST_F(ScriptCalendar, TaskStatusReachesEachSubTasksOwnCalendar)
   Run("Plumetra_SetTaskStatus('chores', 'completed')");
   for (const wchar_t* uid : {L"chores", L"dishes", L"plates"})
     EXPECT_EQ(L"COMPLETED", Status(uid)) << uid;
-  const wxString home = ReadText(File(L"Home"));
-  wxString work = ReadText(File(L"Work"));
+  const wxString home = Saved(L"Home");
+  wxString work = Saved(L"Work");
   EXPECT_FALSE(home.Contains(L"UID:dishes"));
   EXPECT_FALSE(home.Contains(L"UID:plates"));
   EXPECT_EQ(2u, work.Replace(L"STATUS:COMPLETED", L"STATUS:COMPLETED"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -52,6 +53,23 @@ protected:
   }
 
   bool CalendarHolds(const wxString& text) { return ReadTextFile(m_Calendar).Contains(text); }
+  // Points the default calendar at `file`.
+  void MoveCalendar(const wxString& file)
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    ASSERT_TRUE(settings.Write(L"iCalendar Format/Default/Filename", file));
+    ASSERT_TRUE(settings.Flush());
+  }
+  // The calendar files the program kept what it could not save in.
+  std::vector<wxString> RecoveryFiles()
+  {
+    std::vector<wxString> found;
+    wxArrayString names;
+    wxDir::GetAllFiles(m_ConfigDir, &names, L"unsaved-*.ics", wxDIR_FILES);
+    for (const wxString& name : names) found.push_back(name);
+    return found;
+  }
 
   wxString m_Calendar;
 };
@@ -157,4 +175,45 @@ TEST_F(QuitAfterChange, ASaveQueuedBehindAnotherAtQuitKeepsItsZone)
   EXPECT_TRUE(text.Contains(L"BEGIN:VTIMEZONE")) << text << ReadTextFile(m_LogFile);
   EXPECT_TRUE(text.Contains(L"TZID:Europe/Helsinki")) << text;
   EXPECT_TRUE(CalendarHolds(L"UID:first-save"));
+}
+
+// A save that failed at the end of the run (the calendar's folder is gone)
+// was lost with it, and the box the writer queued was never shown: the
+// change is kept in a calendar of its own in the configuration folder, and
+// the next start tells which items and where they are.
+TEST_F(QuitAfterChange, AnEntryNoSaveCouldKeepIsInARecoveryCalendar)
+{
+  const struct
+  {
+    const char* name;
+    bool displayGoes;  // else SIGTERM
+  } rows[] = {{"Terminate", false}, {"DisplayGone", true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::string why;
+    ASSERT_TRUE(!m_Display.empty() || StartServer({1024, 768}, why)) << why;
+    for (const wxString& old : RecoveryFiles()) wxRemoveFile(old);
+    wxRemoveFile(m_ConfigDir + L"unsaved-changes.txt");
+    MoveCalendar(m_ConfigDir + L"gone/Default.ics");
+    const pid_t pid = StartWithCalendars();
+    ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+    const std::string summary = std::string(row.name) + " review";
+    ASSERT_TRUE(Send({"-a", summary + " tomorrow 10:00"})) << ReadTextFile(m_LogFile);
+    ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Writing 1 components"); }))
+        << ReadTextFile(m_LogFile);
+    if (row.displayGoes)
+      EndServer();
+    else
+      kill(pid, SIGTERM);
+    WaitForEnd(pid);
+
+    const std::vector<wxString> kept = RecoveryFiles();
+    ASSERT_EQ(1u, kept.size()) << ReadTextFile(m_LogFile);
+    EXPECT_TRUE(ReadTextFile(kept[0]).Contains(L"SUMMARY:" + summary)) << ReadTextFile(kept[0]);
+    const wxString notice = ReadTextFile(m_ConfigDir + L"unsaved-changes.txt");
+    EXPECT_TRUE(notice.Contains(L"\"Default\"")) << notice;
+    EXPECT_TRUE(notice.Contains(wxString::FromUTF8(summary))) << notice;
+    EXPECT_TRUE(notice.Contains(kept[0])) << notice;
+  }
 }

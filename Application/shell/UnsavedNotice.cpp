@@ -1,0 +1,92 @@
+#include "shell/UnsavedNotice.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "model/UnsavedRecovery.h"
+#include "util/AtomicFile.h"
+#include "util/Log.h"
+
+namespace unsaved_notice
+{
+namespace
+{
+// Items named per calendar and kind of change; an import of thousands
+// would not fit a box.
+constexpr size_t c_NamedItems = 10;
+
+wxString NoticeFile(const wxString& folder)
+{
+  return wxFileName(folder, L"unsaved-changes.txt").GetFullPath();
+}
+
+void ListNames(wxString& text, const wxArrayString& names, const wxString& format)
+{
+  for (size_t i = 0; i < names.size() && i < c_NamedItems; ++i)
+    text += L"\n    " + wxString::Format(format, names[i]);
+  if (names.size() > c_NamedItems)
+    text += L"\n    " + wxString::Format(_("and %i more"), static_cast<int>(names.size() - c_NamedItems));
+}
+
+wxString ReadAll(const wxString& path)
+{
+  wxFFile file(path, L"rb");
+  wxString text;
+  if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+    return wxString();
+  return text;
+}
+}  // namespace
+
+wxString Text(const unsaved_recovery::Kept& kept)
+{
+  wxString text;
+  bool anyDeleted = false;
+  for (const unsaved_recovery::Kept::Calendar& calendar : kept.calendars)
+  {
+    if (calendar.changed.empty() && calendar.deleted.empty())
+      continue;
+    if (!text.empty())
+      text += L"\n";
+    text += wxString::Format(_("These changes could not be saved to the calendar \"%s\":"), calendar.calendarId);
+    ListNames(text, calendar.changed, L"%s");
+    ListNames(text, calendar.deleted, _("%s (deleted)"));
+    anyDeleted |= !calendar.deleted.empty();
+  }
+  if (text.empty())
+    return text;
+  if (!kept.file.empty() && kept.written)
+    text += L"\n\n" + wxString::Format(_("The changed items are kept in the file \"%s\": import it into the calendar "
+                                         "to get them back."),
+                                       kept.file);
+  else if (!kept.file.empty())
+    text += L"\n\n" + wxString::Format(_("They could not be kept in the file \"%s\" either."), kept.file);
+  if (anyDeleted)
+    text += L"\n\n" + _("The deleted items are still in the calendar's file.");
+  return text;
+}
+
+bool Leave(const wxString& configFolder, const wxString& text)
+{
+  const wxString path = NoticeFile(configFolder);
+  wxString all = ReadAll(path);
+  if (!all.empty())
+    all += L"\n\n";
+  all += text;
+  const wxScopedCharBuffer bytes = all.utf8_str();
+  return CAtomicFile::Replace(path, std::string(bytes.data(), bytes.length()), CAtomicFile::c_PrivateMode);
+}
+
+wxString Take(const wxString& configFolder)
+{
+  const wxString path = NoticeFile(configFolder);
+  if (!wxFileExists(path))
+    return wxString();
+  const wxString text = ReadAll(path);
+  if (!wxRemoveFile(path))
+    CLog::WarningArgs(L"unsaved_notice::Take(): Unable to remove \"%s\"", path);
+  return text;
+}
+}  // namespace unsaved_notice
