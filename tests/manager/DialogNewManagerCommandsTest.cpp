@@ -2,6 +2,7 @@
 // copy and move, delete, edit, the list's alarm and status resets, search,
 // sort, show mode and the right-click menus. Files are checked by parsing
 // them with libical.
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ class CCountingCalendar : public CiCalendarHandler
     ++m_Writes;
     return CiCalendarHandler::Write(components);
   }
-  int m_Writes = 0;
+  std::atomic<int> m_Writes{0};  // counted on the store's save worker
 };
 
 // An online calendar that never goes online: it keeps what it is given.
@@ -71,7 +72,7 @@ class COnlineCalendar : public CCalendarHandler
   }
   bool Remove(CIcalComponentArray& /*components*/) override { return true; }
   Uids m_Written;
-  int m_Writes = 0;
+  std::atomic<int> m_Writes{0};  // counted on the store's save worker
 };
 
 // Records what the window asks of the program around it.
@@ -245,6 +246,13 @@ struct ManagerCommands : testing::Test
     m_Store.WaitForWrites(nullptr);
     return FileUids(Path(id));
   }
+  // A calendar's writes once the saves left to the worker are done.
+  template <class Calendar>
+  int Writes(const Calendar* calendar)
+  {
+    m_Store.WaitForWrites(nullptr);
+    return calendar->m_Writes;
+  }
 
   CDialogNewManager* Open()
   {
@@ -314,7 +322,7 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
 {
   Open();
   Select({"e1", "e2", "e3"});
-  const int homeWrites = m_Home->m_Writes;
+  const int homeWrites = Writes(m_Home);
   testing_seams::PrepareAnswer(1);  // Work
   testing_seams::PrepareAnswer(wxID_OK);
   Send(wxEVT_MENU, 1011);
@@ -330,7 +338,7 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
   EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Work"));
   EXPECT_EQ((Uids{"e1", "e2", "e3"}), Saved(L"Home"));
   // A copy used to rewrite every calendar that held the items as well.
-  EXPECT_EQ(homeWrites, m_Home->m_Writes);
+  EXPECT_EQ(homeWrites, Writes(m_Home));
   EXPECT_EQ(1, m_Windows->Redraws());
 }
 
@@ -401,7 +409,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAsksAndNoChangesNothing)
 {
   Open();
   Select({"e1"});
-  const int homeWrites = m_Home->m_Writes;
+  const int homeWrites = Writes(m_Home);
   testing_seams::PrepareAnswer(2);  // Dav
   testing_seams::PrepareAnswer(wxID_NO);
   Send(wxEVT_BUTTON, 1012);
@@ -409,7 +417,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAsksAndNoChangesNothing)
   EXPECT_EQ(L"Are you sure you want to do this?", Last().headline);
   EXPECT_EQ((Uids{"Home"}), Calendars("e1"));
   EXPECT_TRUE(m_Dav->m_Written.empty());
-  EXPECT_EQ(homeWrites, m_Home->m_Writes);
+  EXPECT_EQ(homeWrites, Writes(m_Home));
   EXPECT_EQ(0, m_Windows->Redraws());
 }
 
@@ -427,7 +435,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAfterYesHandsEachItemOverOnce)
   EXPECT_EQ(L"Moved 2 items to these calendars:\nDav\n\nImportant! Copying items to an online calendar takes some "
             L"time so they won't be available until after a while.",
             Last().text);
-  EXPECT_EQ(1, m_Dav->m_Writes);
+  EXPECT_EQ(1, Writes(m_Dav));
   EXPECT_EQ((Uids{"e1", "e2"}), m_Dav->m_Written);
   EXPECT_EQ((Uids{"Dav"}), Calendars("e1"));
   EXPECT_EQ((Uids{"e3"}), Saved(L"Home"));
@@ -508,12 +516,12 @@ TEST_F(ManagerCommands, TheTasksTabOffersOnlyCalendarsThatStoreTasks)
 TEST_F(ManagerCommands, CopyingWithNothingSelectedChangesNothingAndSaysNothing)
 {
   Open();
-  const int homeWrites = m_Home->m_Writes;
+  const int homeWrites = Writes(m_Home);
   testing_seams::PrepareAnswer(1);
   Send(wxEVT_MENU, 1011);
   EXPECT_EQ(1u, testing_seams::ShownMessages().size());
-  EXPECT_EQ(0, m_Work->m_Writes);
-  EXPECT_EQ(homeWrites, m_Home->m_Writes);
+  EXPECT_EQ(0, Writes(m_Work));
+  EXPECT_EQ(homeWrites, Writes(m_Home));
   EXPECT_EQ(0, m_Windows->Redraws());
 }
 
@@ -662,19 +670,19 @@ TEST_F(ManagerCommands, AlarmResetsOfTheListWriteOnlyWhatLivesInTheCalendar)
   EXPECT_EQ(0u, m_Window->m_ListBox->GetSelectedCount());
   EXPECT_TRUE(m_Alarms.GetAlarmSnoozeTime(L"e1").IsValid());
 
-  const int writes = m_Home->m_Writes;
+  const int writes = Writes(m_Home);
   Custom(CUSTOM_EVENT_MANAGER_RESET_ALARM, L"e1", 1034);
   EXPECT_FALSE(m_Alarms.GetAlarmSnoozeTime(L"e1").IsValid());
   EXPECT_EQ((std::vector<std::string>{"e1"}), m_Host->m_Snoozes);
-  EXPECT_EQ(writes, m_Home->m_Writes);
+  EXPECT_EQ(writes, Writes(m_Home));
 
   // Without computed alarms there is no next alarm to dismiss.
   Custom(CUSTOM_EVENT_MANAGER_RESET_ALARM, L"e1", 1037);
-  EXPECT_EQ(writes, m_Home->m_Writes);
+  EXPECT_EQ(writes, Writes(m_Home));
   EXPECT_EQ(0, m_Host->m_Extracts);
 
   Custom(CUSTOM_EVENT_MANAGER_RESET_ALARM, L"e1", 1035);
-  EXPECT_EQ(writes + 1, m_Home->m_Writes);
+  EXPECT_EQ(writes + 1, Writes(m_Home));
   EXPECT_EQ(1, m_Host->m_Extracts);
 }
 
