@@ -266,26 +266,7 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
 
 int CItemCalendar::EventLineHeight()
 {
-  if (!m_Skin)
-    return 0;
-  CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
-  // A box draws its text with the last look whose element draws text.
-  for (size_t i = looks.GetCount(); i-- > 0;)
-  {
-    auto* element = dynamic_cast<IElementTextable*>(m_Skin->GetElement(looks[i]->element));
-    if (!element)
-      continue;
-    int line = element->CalculateTextSize(L"Xg", looks[i]).y;
-    if (line <= 0)
-      line = element->GetHeight();
-    if (line <= 0)
-      return 0;
-    auto margin = [this](size_t index) {
-      return index < m_EventTextMargins.GetCount() ? std::max(0, m_EventTextMargins[index]) : 0;
-    };
-    return line + margin(1) + margin(3);
-  }
-  return 0;
+  return EventBoxLineHeight(m_Skin, m_Appearances.GetAppearances(CALENDAR_EVENTTEXT), m_EventTextMargins);
 }
 
 wxRect CItemCalendar::DayNumberRect(const wxRect& cell)

@@ -47,6 +47,12 @@ using CScheduleItems = std::map<eSchedule, std::vector<std::unique_ptr<CItem>>>;
 
 class CalendarComponent;
 
+// One line of an event box's text with the box's top and bottom text
+// margins (the second and fourth of `margins`), in pixels: the last of
+// `looks` whose element draws text sets the line. 0 without a skin or such
+// a look. The month calendar's boxes and the schedule's share it.
+int EventBoxLineHeight(CSkin* skin, const CAppearanceItemArray& looks, const wxArrayInt& margins);
+
 class CItemSchedule : public CItem
 {
  public:

@@ -282,15 +282,14 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   m_SnapStep = rowHeight / 2.0 < 10.0 ? rowHeight : rowHeight / 2.0;
 }
 
-int CItemSchedule::EventLineHeight()
+int EventBoxLineHeight(CSkin* skin, const CAppearanceItemArray& looks, const wxArrayInt& margins)
 {
-  if (!m_Skin)
+  if (!skin)
     return 0;
-  CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
-  // The box draws its text with the last look whose element draws text.
+  // A box draws its text with the last look whose element draws text.
   for (size_t i = looks.GetCount(); i-- > 0;)
   {
-    auto* element = dynamic_cast<IElementTextable*>(m_Skin->GetElement(looks[i]->element));
+    auto* element = dynamic_cast<IElementTextable*>(skin->GetElement(looks[i]->element));
     if (!element)
       continue;
     int line = element->CalculateTextSize(L"Xg", looks[i]).y;
@@ -298,12 +297,17 @@ int CItemSchedule::EventLineHeight()
       line = element->GetHeight();
     if (line <= 0)
       return 0;
-    auto margin = [this](size_t index) {
-      return index < m_EventTextMargins.GetCount() ? std::max(0, m_EventTextMargins[index]) : 0;
+    auto margin = [&margins](size_t index) {
+      return index < margins.GetCount() ? std::max(0, margins[index]) : 0;
     };
     return line + margin(1) + margin(3);
   }
   return 0;
+}
+
+int CItemSchedule::EventLineHeight()
+{
+  return EventBoxLineHeight(m_Skin, m_Appearances.GetAppearances(0), m_EventTextMargins);
 }
 
 bool CItemSchedule::ShowsChange(const CStoreChange& change) const
