@@ -7,12 +7,8 @@
 // PLUMETRA_VIEW_SHOTS set to a folder the composed windows are saved there.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -32,6 +28,7 @@
 #include "items/ItemCalendar.h"
 #include "items/ItemSchedule.h"
 #include "items/ItemScheduleEvent.h"
+#include "items/LocalCalendarSupport.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -75,18 +72,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     m_Previous = CHostServices::Install(&m_Services);
     m_PreviousMaker = CSkinCalendarItems::Install(&m_Maker);
     m_Services.m_Store.SaveInBackground(true);
-    char name[] = "/tmp/plumetra-views-XXXXXX.ics";
-    const int fd = mkstemps(name, 4);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    m_File = name;
-    std::ofstream(m_File, std::ios::binary) << c_Calendar;
-    m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
-    m_Handler->SetStore(&m_Services.m_Store);
-    m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
-    m_Handler->Read();
-    bool allWritten = true;
-    m_Services.m_Store.FlushComponents(allWritten);
+    m_Calendar = std::make_unique<local_calendar_test::CLocalCalendar>(m_Services.m_Store, c_Calendar);
   }
 
   void TearDown() override
@@ -99,8 +85,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     CHostServices::Install(m_Previous);
     CClock::Set(wxDateTime());
     testing_seams::Reset();
-    if (!m_File.empty())
-      std::remove(m_File.c_str());
+    m_Calendar.reset();
   }
 
   // The skin's window moved into one that keeps its composed image, laid
@@ -156,7 +141,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
   void SaveFromEditor(const std::string& uid, const std::string& start)
   {
     CHandlerArray handlers;
-    handlers.Add(m_Handler.get());
+    handlers.Add(m_Calendar->m_Handler.get());
     m_Services.m_Store.AddComponent(
         testing_ical::Parse("VEVENT", {"UID:" + uid, "SUMMARY:Saved " + uid, "DTSTART:" + start,
                                        "DTEND:" + start.substr(0, 9) + "235900"}),
@@ -201,7 +186,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     SaveFromEditor("september", "20260911T090000");
     EXPECT_FALSE(m_Window->ShowsChange(notice.m_Change)) << "September is not shown";
     CHandlerArray handlers;
-    handlers.Add(m_Handler.get());
+    handlers.Add(m_Calendar->m_Handler.get());
     m_Services.m_Store.AddComponent(testing_ical::Parse("VTODO", {"UID:task", "SUMMARY:Task", "DUE:20260311T170000"}),
                                     handlers, CCalendarManager::MODE_SAVE);
     bool allWritten = true;
@@ -233,8 +218,8 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
   CHostServices* m_Previous = nullptr;
   CCalendarItemMaker m_Maker;
   CSkinCalendarItems* m_PreviousMaker = nullptr;
-  std::string m_File;
-  std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
+  // Its handler outlives the items that point at it.
+  std::unique_ptr<local_calendar_test::CLocalCalendar> m_Calendar;
   std::unique_ptr<CSkinXML> m_Skin;
   // The window the skin made: the templates inside the items keep pointing
   // at it.

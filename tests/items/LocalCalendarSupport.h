@@ -88,7 +88,8 @@ class CEditorHost : public skin_items_test::CRecordingHost
 class CLocalCalendar
 {
  public:
-  CLocalCalendar(CStoreHost& services, const char* text)
+  CLocalCalendar(CStoreHost& services, const char* text) : CLocalCalendar(services.m_Store, text) {}
+  CLocalCalendar(CCalendarManager& store, const char* text)
   {
     char name[] = "/tmp/plumetra-items-XXXXXX.ics";
     const int fd = mkstemps(name, 4);
@@ -98,11 +99,11 @@ class CLocalCalendar
     m_File = name;
     std::ofstream(m_File, std::ios::binary) << text;
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
-    m_Handler->SetStore(&services.m_Store);
+    m_Handler->SetStore(&store);
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;
-    services.m_Store.FlushComponents(allWritten);
+    store.FlushComponents(allWritten);
   }
   ~CLocalCalendar() { std::remove(m_File.c_str()); }
 
