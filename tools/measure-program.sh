@@ -747,10 +747,10 @@ bench_of() {
 # in ms, as "a" or "lowest–highest": bench_figure ROW ITEMS. Each binary
 # runs once per size, its cases for every chosen row at once.
 bench_figure() {
-  local spec binary filter path output
-  spec=$(bench_of "$1")
-  [[ "$BENCH" != 0 && -n "$spec" ]] || { echo -; return; }
-  read -r binary filter <<< "$spec"
+  local entry binary filter path output
+  entry=$(bench_of "$1")
+  [[ "$BENCH" != 0 && -n "$entry" ]] || { echo -; return; }
+  read -r binary filter <<< "$entry"
   path=$(find "$built/tests" -name "$binary" -type f -perm -u+x 2>/dev/null | head -1)
   [[ -n "$path" ]] || { echo -; return; }
   output="$work/bench-$binary-$2.csv"
