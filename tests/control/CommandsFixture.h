@@ -73,7 +73,10 @@ inline wxArrayString Uids(std::initializer_list<const char*> uids)
   return list;
 }
 
-// What the commands ask of the application.
+// The control window's host for the commands: the test's skins and a script
+// state. The program's actions the commands ask for (redraws, month, help,
+// quit, refresh) are noted in its fields by the test program's window host,
+// CEditorHost.
 class CCommandHost : public CControlHost
 {
  public:

@@ -58,9 +58,10 @@ void PumpFor(int ms)
 using testing_files::ReadText;
 using testing_files::WriteText;
 
-// A host with a script state; it counts the actions it ran and notes the
-// redraws, displayed months and backups it was asked for. The skins and the
-// window manager are the test's, when it gives them.
+// A host with a script state; it notes the backups it was asked for, and
+// CTestActions notes here the actions run and the redraws and displayed
+// months asked for. The skins and the window manager are the test's, when it
+// gives them.
 class CTestHost : public CControlHost
 {
  public:
