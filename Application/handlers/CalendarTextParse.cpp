@@ -1,9 +1,13 @@
 #include "handlers/CalendarTextParse.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -219,10 +223,59 @@ public:
 private:
   const icalerrorstate m_Saved;
 };
+
+// glibc gives every thread but the first a heap of its own, which it grows
+// by one mprotect call for each page a parse takes: at 100,000 items some
+// 77,000 calls, a fifth of the parse's CPU. A heap made while the top pad is
+// as large as a heap is opened whole at once. The pad holds for as long as
+// some parse runs; the last one to end puts glibc's default back and gives
+// the memory freed meanwhile back to the system, which the large pad would
+// keep resident.
+class WholeHeaps
+{
+public:
+  WholeHeaps()
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (Users()++ == 0)
+      mallopt(M_TOP_PAD, c_Pad);
+  }
+  ~WholeHeaps()
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (--Users() > 0)
+      return;
+    mallopt(M_TOP_PAD, c_DefaultPad);
+    malloc_trim(0);
+  }
+  WholeHeaps(const WholeHeaps&) = delete;
+  WholeHeaps& operator=(const WholeHeaps&) = delete;
+
+private:
+  // The largest heap glibc makes for a thread on a 64-bit system, and the
+  // default pad (mallopt(3)).
+  static constexpr int c_Pad = 64 << 20;
+  static constexpr int c_DefaultPad = 128 * 1024;
+
+  static std::mutex& Mutex()
+  {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Users()
+  {
+    static int users = 0;
+    return users;
+  }
+};
 }  // namespace
 
 std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)
 {
+  // A short text grows the heaps by little.
+  std::optional<WholeHeaps> heaps;
+  if (text.size() >= options.m_PieceBytes)
+    heaps.emplace();
   std::vector<IcalComponentPtr> roots;
   const size_t pieces = std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1));
   ItemLayout layout;
