@@ -1,6 +1,7 @@
 #include "handlers/CalendarTextParse.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -268,6 +269,16 @@ private:
     return users;
   }
 };
+
+// The calling thread's CPU so far, in ms.
+long long ThreadCpuMs()
+{
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0)
+    return 0;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 }  // namespace
 
 std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)
@@ -297,11 +308,15 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       MalformedDataNotFatal lowered;
       std::vector<std::thread> workers;
       workers.reserve(runEnds.size());
+      std::vector<long long> helpersCpuMs(runEnds.size(), 0);
       for (size_t run = 1; run < runEnds.size(); ++run)
       {
         try
         {
-          workers.emplace_back(parseRun, run);
+          workers.emplace_back([&, run] {
+            parseRun(run);
+            helpersCpuMs[run] = ThreadCpuMs();
+          });
         }
         catch (const std::system_error&)
         {
@@ -310,6 +325,8 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       }
       parseRun(0);
       for (std::thread& worker : workers) worker.join();
+      if (options.m_HelpersCpuMs)
+        for (const long long ms : helpersCpuMs) *options.m_HelpersCpuMs += ms;
     }
     // Each piece's children counted and its zones found in one walk: a
     // large calendar's tree lies far outside the caches by now.

@@ -30,6 +30,9 @@ struct ParseOptions
   // Threads to parse on, the calling one among them; 0 for the machine's
   // hardware threads, at most c_MaxThreads.
   unsigned m_Threads = 0;
+  // When given, gains the CPU the threads Parse starts spent, in ms (the
+  // calling thread's own is its own to count).
+  long long* m_HelpersCpuMs = nullptr;
 };
 
 // A parse beside others costs more CPU than alone, the more so the more run

@@ -537,7 +537,9 @@ public:
       m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
-    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
+    calendar_text::ParseOptions options;
+    options.m_HelpersCpuMs = &m_HelpersCpuMs;
+    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text, options);
     std::string().swap(text);
     m_Pieces = roots.size();
     // Which items are changed occurrences is read as they are delivered,
@@ -618,6 +620,7 @@ public:
   }
 
   bool Succeeded() const override { return m_Succeeded; }
+  long long HelpersCpuMs() const override { return m_HelpersCpuMs; }
 
 private:
   bool IsImport() const { return m_Import.file != nullptr; }
@@ -687,6 +690,7 @@ private:
   size_t m_NextException = 0;
   int m_Events = 0, m_Todos = 0;
   bool m_Succeeded = false;
+  long long m_HelpersCpuMs = 0;
 };
 
 // An export file: the calendar with the items' copies and the zones they
