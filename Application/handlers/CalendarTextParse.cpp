@@ -225,50 +225,6 @@ private:
   const icalerrorstate m_Saved;
 };
 
-// glibc gives every thread but the first a heap of its own, which it grows
-// by one mprotect call for each page a parse takes: at 100,000 items some
-// 77,000 calls, a fifth of the parse's CPU. A heap made while the top pad is
-// as large as a heap is opened whole at once. The pad holds for as long as
-// some parse runs; the last one to end puts glibc's default back and gives
-// the memory freed meanwhile back to the system, which the large pad would
-// keep resident.
-class WholeHeaps
-{
-public:
-  WholeHeaps()
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    if (Users()++ == 0)
-      mallopt(M_TOP_PAD, c_Pad);
-  }
-  ~WholeHeaps()
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    if (--Users() > 0)
-      return;
-    mallopt(M_TOP_PAD, c_DefaultPad);
-    malloc_trim(0);
-  }
-  WholeHeaps(const WholeHeaps&) = delete;
-  WholeHeaps& operator=(const WholeHeaps&) = delete;
-
-private:
-  // The largest heap glibc makes for a thread on a 64-bit system, and the
-  // default pad (mallopt(3)).
-  static constexpr int c_Pad = 64 << 20;
-  static constexpr int c_DefaultPad = 128 * 1024;
-
-  static std::mutex& Mutex()
-  {
-    static std::mutex mutex;
-    return mutex;
-  }
-  static int& Users()
-  {
-    static int users = 0;
-    return users;
-  }
-};
 
 // The calling thread's CPU so far, in ms.
 long long ThreadCpuMs()
@@ -280,6 +236,42 @@ long long ThreadCpuMs()
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 }  // namespace
+
+namespace
+{
+// The default pad (mallopt(3)), and the largest heap glibc makes for a
+// thread on a 64-bit system.
+constexpr int c_DefaultPad = 128 * 1024;
+constexpr int c_WholeHeapPad = 64 << 20;
+
+std::mutex& WholeHeapsMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
+int& WholeHeapsUsers()
+{
+  static int users = 0;
+  return users;
+}
+}  // namespace
+
+WholeHeaps::WholeHeaps()
+{
+  std::lock_guard<std::mutex> lock(WholeHeapsMutex());
+  if (WholeHeapsUsers()++ == 0)
+    mallopt(M_TOP_PAD, c_WholeHeapPad);
+}
+
+WholeHeaps::~WholeHeaps()
+{
+  std::lock_guard<std::mutex> lock(WholeHeapsMutex());
+  if (--WholeHeapsUsers() > 0)
+    return;
+  mallopt(M_TOP_PAD, c_DefaultPad);
+  malloc_trim(0);
+}
 
 std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)
 {

@@ -41,6 +41,24 @@ struct ParseOptions
 // little more speed.
 constexpr unsigned c_MaxThreads = 2;
 
+// glibc gives every thread but the first a heap of its own, which it grows
+// by one mprotect call for each page a parse takes: at 100,000 items some
+// 77,000 calls, a fifth of the parse's CPU. A heap made while the top pad is
+// as large as a heap is opened whole at once. While one of these lives the
+// pad is that large; when the last one ends, glibc's default pad is back and
+// the memory freed meanwhile, which the large pad kept, goes back to the
+// system. A thread's heap is made at its first allocation: a thread that
+// reads a large text opens one before that. Parse opens one for a text of a
+// piece or more. Any thread.
+class WholeHeaps
+{
+public:
+  WholeHeaps();
+  ~WholeHeaps();
+  WholeHeaps(const WholeHeaps&) = delete;
+  WholeHeaps& operator=(const WholeHeaps&) = delete;
+};
+
 // The parsed roots in the file's order: the one root of the single parse (none
 // for an empty text or a text libical makes nothing of), or one VCALENDAR per
 // piece, each with the calendar's own properties and its run of items, except

@@ -510,7 +510,7 @@ class CLocalFileRead : public CCalendarRead
 {
 public:
   CLocalFileRead(CiCalendarHandler& handler, const wxString& path, const ImportFiling* import = nullptr)
-      : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str())
+      : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str()), m_NativePath(path.fn_str())
   {
     if (import)
       m_Import = *import;
@@ -518,6 +518,12 @@ public:
 
   void Parse() override
   {
+    // First of all: this thread's heap is made at its first allocation.
+    std::optional<calendar_text::WholeHeaps> heaps;
+    struct stat info;
+    if (stat(m_NativePath.c_str(), &info) == 0 &&
+        static_cast<size_t>(info.st_size) >= calendar_text::ParseOptions().m_PieceBytes)
+      heaps.emplace();
     if (!Exists(m_Path))
     {
       m_Outcome = MISSING;
@@ -678,6 +684,7 @@ private:
   };
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
+  const std::string m_NativePath;  // the same, read before Parse allocates
   ImportFiling m_Import;  // no `file`: the calendar's own read
   eOutcome m_Outcome = NOT_PARSED;
   calendar_file_text::Verdict m_Verdict;
