@@ -270,7 +270,6 @@ WholeHeaps::~WholeHeaps()
   if (--WholeHeapsUsers() > 0)
     return;
   mallopt(M_TOP_PAD, c_DefaultPad);
-  malloc_trim(0);
 }
 
 std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)

@@ -45,11 +45,14 @@ constexpr unsigned c_MaxThreads = 2;
 // by one mprotect call for each page a parse takes: at 100,000 items some
 // 77,000 calls, a fifth of the parse's CPU. A heap made while the top pad is
 // as large as a heap is opened whole at once. While one of these lives the
-// pad is that large; when the last one ends, glibc's default pad is back and
-// the memory freed meanwhile, which the large pad kept, goes back to the
-// system. A thread's heap is made at its first allocation: a thread that
-// reads a large text opens one before that. Parse opens one for a text of a
-// piece or more. Any thread.
+// pad is that large, and glibc keeps what is freed at the top of a heap;
+// when the last one ends, glibc's default pad is back, and with it its
+// trimming at the next free. A heap's top is carved before glibc thinks of
+// a mapping of its own: a block of a megabyte or more allocated meanwhile
+// (the file's text) lies inside it, and its pages stay resident once freed
+// unless handed back. A thread's heap is made at its first allocation: a
+// thread that reads a large text opens one before that. Parse opens one for
+// a text of a piece or more. Any thread.
 class WholeHeaps
 {
 public:

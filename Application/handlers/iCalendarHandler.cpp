@@ -1,6 +1,7 @@
 #include "handlers/iCalendarHandler.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +280,19 @@ bool ReadWhole(const wxString& path, std::string& text)
   return ok;
 }
 
+// Hands the pages of a text back to the system before it is freed: read
+// while the heaps are held whole (calendar_text::WholeHeaps), a large one
+// lies inside a heap instead of a mapping of its own, and glibc would keep
+// its free chunk resident (21 MiB at 100,000 items).
+void GiveBack(std::string& text)
+{
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(text.data()) + page - 1) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(text.data()) + text.size()) / page * page;
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 // The bytes into `path`, checked on the disk: a short write (a full disk)
 // is a failure, never a calendar cut off.
 bool WriteWhole(const wxString& path, const std::string& text)
@@ -546,6 +560,7 @@ public:
     calendar_text::ParseOptions options;
     options.m_HelpersCpuMs = &m_HelpersCpuMs;
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text, options);
+    GiveBack(text);
     std::string().swap(text);
     m_Pieces = roots.size();
     // Which items are changed occurrences is read as they are delivered,
