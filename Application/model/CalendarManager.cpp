@@ -194,17 +194,21 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   // The record is not shared before it is pending: its rule is mended
   // outside the lock.
   FixRule(record.get(), read[2]);
-  // A store's first load (the start) reads each event's times here, just
-  // after the walk above has brought its properties into the cache: the
-  // flush files every event by its times, and reading them there walks the
-  // whole parsed tree once more, long out of the cache. Only the GUI thread
-  // reads times (zones, settings); a merge, a move or a change before the
-  // flush drops them as it always does.
+  CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
+  // An item new to the store (every item of the start's load, which comes
+  // in slices) has its event's times read here, just after the walk above
+  // has brought its properties into the cache: the flush files every event
+  // by its times, and reading them there walks the whole parsed tree once
+  // more, long out of the cache. An item already live (a reload) would
+  // merge, which drops them: its times are left to the flush. Only the GUI
+  // thread reads times (zones, settings); a merge, a move or a change
+  // before the flush drops them as it always does.
   // So are the times of the tasks marked to show in calendars: every day
   // query of the first view checks each of them.
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   const int marks = ReadAtAdd(raw, kind);
-  if (wxThread::IsMain() && m_Components.empty() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)))
+  if (wxThread::IsMain() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)) &&
+      (m_Components.empty() || (!key.IsEmpty() && m_Components.find(key) == m_Components.end())))
   {
     // A series' span too, whose rule the walk above has just passed.
     if (Times(record.get()).m_Series && kind == ICAL_VEVENT_COMPONENT)
@@ -228,7 +232,6 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   }
   record->m_Flags = mode | (exception ? CPendingComponents::c_Exception : 0) | marks;
 
-  CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
   if (key.IsEmpty())
   {
     wxString uid = CUtil::GetGUID(raw);
