@@ -1,6 +1,7 @@
 // CControlHost: what the control window asks of the application around it
-// beyond the services of the program context: the loaded skins, the window
-// manager, the status item, the script state, running actions, the full
+// beyond the services of the program context: the session of loaded skins
+// (their windows, the window manager and the script state), the status
+// item, running actions, the full
 // refresh, the redraws that no change of the store brings, the displayed
 // month, the backups at a change of date and the start-up reference time
 // that worker threads wait on. The application implements it and hands it
@@ -13,25 +14,26 @@
 
 #include "config/BackupHelper.h"
 #include "windows/WindowTypes.h"
+#include "windows/skinset/SkinSession.h"
 
 class CWindowContainer;
-class CTrayIcon;
-class CWindowManager;
-struct Action;
+class CWindowTooltip;
 struct SkinData;
 struct lua_State;
+class CTrayIcon;
+struct Action;
 
 class CControlHost
 {
  public:
   virtual ~CControlHost() = default;
 
-  // Each may be null while it does not exist: before the first full
-  // refresh, during one, and at shutdown.
-  virtual SkinData* GetSkinData() = 0;
-  virtual CWindowManager* GetWindowManager() = 0;
+  // The skins, windows and script state the last refresh loaded; null
+  // before the first refresh loaded any and at shutdown. Ask anew each
+  // time: a refresh replaces it.
+  virtual CSkinSession* Session() = 0;
+  // Null before the start made it and at shutdown.
   virtual CTrayIcon* GetTrayIcon() = 0;
-  virtual lua_State* GetScriptState() = 0;
 
   // Runs the action's script function; the caller keeps the action.
   virtual void ExecuteAction(Action* action) = 0;
@@ -75,3 +77,23 @@ class CControlHost
   // The last refresh's calendars are still coming in.
   virtual bool IsLoadingCalendars() { return false; }
 };
+
+// The host's session's skin set, script state and tooltip window; null
+// while it has no session, where what asks for them does nothing.
+inline SkinData* LoadedSkins(CControlHost& host)
+{
+  CSkinSession* session = host.Session();
+  return session ? &session->Skins() : nullptr;
+}
+
+inline lua_State* ScriptState(CControlHost& host)
+{
+  CSkinSession* session = host.Session();
+  return session ? session->ScriptState() : nullptr;
+}
+
+inline CWindowTooltip* TooltipWindow(CControlHost& host)
+{
+  CSkinSession* session = host.Session();
+  return session ? session->Tooltip() : nullptr;
+}

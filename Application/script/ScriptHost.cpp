@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "control/ControlWindow.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -68,4 +69,21 @@ CScriptWait::~CScriptWait()
 {
   if (m_Held)
     m_Held->ReleaseHeldEvents();
+}
+
+CSkinSession* Session(CScriptHost* host)
+{
+  return host ? host->Session() : nullptr;
+}
+
+SkinData* LoadedSkins(CScriptHost* host)
+{
+  CSkinSession* session = Session(host);
+  return session ? &session->Skins() : nullptr;
+}
+
+CWindowTooltip* TooltipWindow(CScriptHost* host)
+{
+  CSkinSession* session = Session(host);
+  return session ? session->Tooltip() : nullptr;
 }

@@ -1,6 +1,7 @@
 // CScriptHost: what the script functions need from the program around them:
 // the control window (its queue, registries and menu context), the calendar
-// store, the loaded skins, the window and task bookkeeping, the displayed month, window lookup and redraws,
+// store, the session of loaded skins (with the window manager), the task
+// bookkeeping, the displayed month, window lookup and redraws,
 // and the settings file with the calendars' files for backups. The
 // application implements it and attaches it to its script state when it
 // registers the functions there; tests attach their own to theirs. A
@@ -24,7 +25,8 @@ class CCalendarManager;
 class CControlWindow;
 class CTaskManager;
 class CWindowContainer;
-class CWindowManager;
+class CSkinSession;
+class CWindowTooltip;
 struct SkinData;
 struct lua_State;
 
@@ -44,9 +46,8 @@ class CScriptHost
   // Each may be null while it does not exist.
   virtual CControlWindow* GetControlWindow() = 0;
   virtual CCalendarManager* GetCalendarManager() = 0;
-  virtual SkinData* GetSkinData() = 0;
-  // Stored window positions, edges and links.
-  virtual CWindowManager* GetWindowManager() = 0;
+  // The skins, windows and window manager the last refresh loaded.
+  virtual CSkinSession* Session() = 0;
   // The task list's own state (collapsed tasks).
   virtual CTaskManager* GetTaskManager() = 0;
 
@@ -111,3 +112,8 @@ inline CControlWindow* ControlWindow(const CScriptCall& call)
   return host ? host->GetControlWindow() : nullptr;
 }
 
+// The calling script's host's session, its skin set and its tooltip window;
+// null when the script runs without a host or the host has no session.
+CSkinSession* Session(CScriptHost* host);
+SkinData* LoadedSkins(CScriptHost* host);
+CWindowTooltip* TooltipWindow(CScriptHost* host);

@@ -73,7 +73,7 @@ wxBitmap FindIcon(CScriptHost* host, const wxString& name)
   wxBitmap icon = CUtil::ReadIcon(name);
   if (icon.IsOk())
     return icon;
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = LoadedSkins(host);
   if (!skins)
     return icon;
   for (const auto& skin : skins->skins)
@@ -133,7 +133,7 @@ void AddSubMenu(lua_State* state, wxMenu* menu, const wxString& key, int& counte
 // one here. The shown window under the point first, then any shown one.
 bool PopUp(CScriptHost* host, wxMenu* menu, wxPoint screen)
 {
-  SkinData* skins = host->GetSkinData();
+  SkinData* skins = LoadedSkins(host);
   if (!skins)
     return false;
   CWindowArray windows = skins->WindowList();
@@ -170,7 +170,7 @@ int ShowMenu(CScriptCall& call)
   if (!control)
     return 0;
   lua_State* state = call.State();
-  CContextMenu menu;
+  CContextMenu menu(TooltipWindow(host));
   int counter = 0;
   lua_pushvalue(state, 3);
   const wxArrayString keys = CreateMenu(state, &menu, counter);
@@ -224,7 +224,7 @@ int RegisterMenuItems(CScriptCall& call)
   const int function = call.Reference(2);
   // Records are never removed within a run, so ids never repeat.
   int counter = static_cast<int>(control->m_ScriptMenuItems.size());
-  auto menu = std::make_unique<CContextMenu>();
+  auto menu = std::make_unique<CContextMenu>(TooltipWindow(host));
   lua_pushvalue(state, 1);
   const wxArrayString keys = CreateMenu(state, menu.get(), counter);
   lua_pop(state, 1);

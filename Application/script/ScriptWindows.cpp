@@ -11,6 +11,7 @@
 #include "script/ScriptInterface.h"
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/Log.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
@@ -21,7 +22,7 @@ namespace
 SkinData* Skins(const CScriptCall& call)
 {
   CScriptHost* host = call.Host();
-  return host ? host->GetSkinData() : nullptr;
+  return LoadedSkins(host);
 }
 
 CWindowArray FindWindows(const CScriptCall& call, const wxString& key)
@@ -82,7 +83,8 @@ CWindowContainer* OnlyWindow(const CScriptCall& call, const wxString& key, const
 // script placed it.
 void Unsnap(CScriptHost* host, CWindowContainer* window)
 {
-  if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
+  CSkinSession* session = Session(host);
+  if (CWindowManager* manager = session ? session->WindowManager() : nullptr)
   {
     manager->SetEdge(window->GetSkinName(), window->m_Name, 0);
     manager->SetLink(window->GetSkinName(), window->m_Name, wxString());

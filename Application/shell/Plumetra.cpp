@@ -73,6 +73,7 @@
 #include "windows/WindowManager.h"
 #include "windows/skinset/LoadedSkinCategories.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/skinset/SkinManager.h"
 
 const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
@@ -213,8 +214,6 @@ class CApplicationWindowHost final : public CWindowHost
 public:
   explicit CApplicationWindowHost(CPlumetra& app) : m_App(app) {}
 
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
@@ -233,7 +232,6 @@ public:
   void RequestTimedRedraw() override { m_App.RequestRedraw(true); }
   void CatchUpWithStore(CWindowContainer& input) override { m_App.CatchUpWithStore(&input); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
-  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
   bool IsRedrawingAll() override { return m_App.m_Redrawing || m_App.m_PassesInSlices > 0; }
   void RedrawOne(CWindowContainer* window) override
   {
@@ -295,10 +293,8 @@ class CApplicationControlHost final : public CControlHost
 public:
   explicit CApplicationControlHost(CPlumetra& app) : m_App(app) {}
 
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
+  CSkinSession* Session() override { return m_App.m_Session.get(); }
   CTrayIcon* GetTrayIcon() override { return m_App.m_TrayIcon.get(); }
-  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
   void RefreshSettings() override { m_App.RefreshSettings(); }
   void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
@@ -341,8 +337,7 @@ public:
 
   CControlWindow* GetControlWindow() override { return m_App.m_ControlWindow; }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
+  CSkinSession* Session() override { return m_App.m_Session.get(); }
   CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
@@ -376,11 +371,6 @@ CCalendarItemMaker c_CalendarItemMaker;
 CScriptHost* CPlumetra::GetScriptHost()
 {
   return c_ScriptHost.get();
-}
-
-void LuaStateDeleter::operator()(lua_State* state) const
-{
-  lua_close(state);
 }
 
 CPlumetra::CPlumetra()
@@ -417,7 +407,7 @@ CPlumetra::~CPlumetra()
   CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
-  m_LuaState.reset();
+  m_Session.reset();
   m_Locale.reset();
   icalmemory_free_ring();
   free_zone_directory();
@@ -603,7 +593,7 @@ bool CPlumetra::OnInit()
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
   CDialogMessage::InstallPresenter({m_Config.get(), *c_WindowHost});
-  m_LuaState.reset();
+  m_Session.reset();
   m_Refreshing = false;
 
   OpenLogFile();
@@ -663,10 +653,10 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
   m_Program = std::make_unique<ProgramContext>(ProgramContext{views, *m_PluginManager, *m_SkinManager});
   HandSettings();
-  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
+  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_Session));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
-  m_TrayIcon = std::make_unique<CTrayIcon>(*m_Program);
+  m_TrayIcon = std::make_unique<CTrayIcon>(*m_Program, [this] { return m_Session.get(); });
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
   if (CRequestSender::IsListening(service))
@@ -900,8 +890,8 @@ void CPlumetra::ReleaseAll()
   m_TrayIcon.reset();
   m_QuitTimer.reset();
   // Out of the member first: windows that go ask the application for skins.
-  std::unique_ptr<SkinData> skins = std::move(m_SkinData);
-  skins.reset();
+  std::unique_ptr<CSkinSession> session = std::move(m_Session);
+  session.reset();
   m_Program.reset();
   m_CalendarManager.reset();
   // The calendars' threads, which look zones up, went with the store.

@@ -1,6 +1,5 @@
 // CWindowHost: what the skin windows and their items need from the program
-// around them: the loaded skin set (the tooltip window, the window list), the
-// window manager, the displayed month, the window that receives the commands
+// around them beyond their session (CSkinSession): the displayed month, the window that receives the commands
 // of their pop-up menus, running actions, full redraws and the program's
 // title. The application implements it and keeps one registered for its
 // lifetime; windows without a host go without (no tooltips, no actions, no
@@ -23,15 +22,11 @@ class wxWindow;
 class CWindowContainer;
 class CAlarmManager;
 class CCalendarManager;
-class CWindowManager;
-class CWindowTooltip;
 class CTaskManager;
 class CalendarComponent;
 struct CMenuContext;
 class wxVariant;
 struct Action;
-struct SkinData;
-struct lua_State;
 
 class CWindowHost
 {
@@ -41,19 +36,10 @@ class CWindowHost
 
   // The host made last that still exists, or null.
   static CWindowHost* Current();
-  // The current host's tooltip window, or null without a host, skins or
-  // tooltip window.
-  static CWindowTooltip* TooltipWindow();
   // Whether the host still exists: what a queued call checks before it
   // runs, as the host may have gone in the meantime.
   static bool Exists(const CWindowHost* host);
 
-  // Null while no skins are loaded.
-  virtual SkinData* GetSkinData() = 0;
-  // The loaded skins' tooltip window, or null.
-  CWindowTooltip* GetTooltipWindow();
-  // May be null.
-  virtual CWindowManager* GetWindowManager() = 0;
   // The first day of the displayed month, 00:00; invalid before start-up.
   virtual wxDateTime GetDisplayMonth() = 0;
   // Makes the month of the date the displayed one (day 1, 00:00). A host
@@ -96,9 +82,6 @@ class CWindowHost
 
   // What windows without these services go without; the application
   // provides all of them.
-  // The state that window script handlers are registered in; null while
-  // there is none.
-  virtual lua_State* GetScriptState() { return nullptr; }
   // True while RedrawAll runs: windows then neither snap nor relink.
   virtual bool IsRedrawingAll() { return false; }
   // Lays out, places and repaints one window.

@@ -10,10 +10,8 @@ namespace testing_seams
 class CQuietControlHost : public CControlHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  CSkinSession* Session() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return nullptr; }
   void ExecuteAction(Action*) override {}
   void RefreshSettings() override {}
   void RedrawMonthWindows() override {}

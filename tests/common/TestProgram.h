@@ -32,8 +32,6 @@ class CQuietWindowHost : public CWindowHost
       : m_Store(store), m_Alarms(alarms), m_Tasks(tasks)
   {
   }
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action*) override {}

@@ -157,8 +157,6 @@ class CCommandFrame : public wxFrame
 class CInstallHost : public CWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return m_Commands; }
   void ExecuteAction(Action*) override {}

@@ -40,8 +40,6 @@ class CActionFrame : public wxFrame
 class CTrayHost : public CWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return m_Commands; }
   void ExecuteAction(Action*) override {}

@@ -26,8 +26,6 @@ const wxString c_Skin = L"Nivelle4";
 class CLoadedWindows : public CWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return &m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action*) override {}

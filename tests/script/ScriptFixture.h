@@ -38,6 +38,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/AppPaths.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
@@ -62,19 +63,12 @@ inline std::string Calendar(const std::string& components)
 class CScriptTestHost : public testing_seams::CQuietControlHost
 {
  public:
-  CScriptTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
-  ~CScriptTestHost() override { lua_close(m_State); }
-
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
-  lua_State* GetScriptState() override { return m_State; }
+  CSkinSession* Session() override { return m_Session.get(); }
   // Keys are "skin::window", as the application resolves them.
   CWindowArray FindWindows(const wxString& key) override
   {
     CWindowArray found;
-    if (!m_Skins)
-      return found;
-    for (const auto& window : m_Skins->windows)
+    for (const auto& window : m_Session->Skins().windows)
     {
       if (window && window->GetSkinName() + L"::" + window->m_Name == key)
         found.Add(window.get());
@@ -82,18 +76,15 @@ class CScriptTestHost : public testing_seams::CQuietControlHost
     return found;
   }
 
-  lua_State* m_State;
-  SkinData* m_Skins = nullptr;
-  CWindowManager* m_Windows = nullptr;
+  // The test's skins and script state over the application's window manager.
+  std::unique_ptr<CSkinSession> m_Session;
 };
 
-// The windows' host: the test program's store, alarms and task trees and
-// the test's window manager; no skins, month or command window.
+// The windows' host: the test program's store, alarms and task trees; no
+// month or command window.
 class CScriptWindowHost : public CWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
   wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action*) override {}
@@ -103,7 +94,6 @@ class CScriptWindowHost : public CWindowHost
   CAlarmManager* GetAlarmManager() override { return m_Alarms; }
   CTaskManager* GetTaskManager() override { return m_Tasks; }
 
-  CWindowManager* m_Windows = nullptr;
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;
@@ -122,8 +112,7 @@ class CFixtureScriptHost : public CScriptHost
 
   CControlWindow* GetControlWindow() override { return m_Control; }
   CCalendarManager* GetCalendarManager() override { return &m_Program.store; }
-  SkinData* GetSkinData() override { return m_Host.GetSkinData(); }
-  CWindowManager* GetWindowManager() override { return m_Host.GetWindowManager(); }
+  CSkinSession* Session() override { return m_Host.Session(); }
   CTaskManager* GetTaskManager() override { return &m_Program.tasks; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void SetDisplayMonth(const wxDateTime&) override {}
@@ -154,10 +143,10 @@ struct ScriptFixture : ::testing::Test
     CPlumetra& app = wxGetApp();
     m_Program.kinds.RescanPlugins();
     m_Alarms.ReloadAlarms();
-    m_Host.m_Skins = &m_Skins;
     app.m_WindowManager = std::make_unique<CWindowManager>(m_Program.settings);
     app.m_WindowManager->Reload();
-    m_Host.m_Windows = m_WindowHost.m_Windows = app.m_WindowManager.get();
+    m_Host.m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
+    m_WindowsSession = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
     m_WindowHost.m_Store = &m_Program.store;
     m_WindowHost.m_Alarms = &m_Alarms;
     m_WindowHost.m_Tasks = &m_Tasks;
@@ -172,10 +161,8 @@ struct ScriptFixture : ::testing::Test
   {
     m_ScriptHost.reset();
     delete m_Window;
-    m_Skins.alarmWindow.reset();
-    m_Skins.todayWindow.reset();
-    m_Skins.windows.clear();
-    m_Skins.skins.clear();
+    m_Host.m_Session.reset();
+    m_WindowsSession.reset();
     m_Bridge.reset();
     wxGetApp().m_WindowManager.reset();
     CConfig::SetCurrent(m_PreviousSettings);
@@ -184,7 +171,16 @@ struct ScriptFixture : ::testing::Test
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
 
-  lua_State* State() { return m_Host.m_State; }
+  lua_State* State() { return m_Host.m_Session->ScriptState(); }
+  SkinData& Skins() { return m_Host.m_Session->Skins(); }
+  // A window the test adds to the skins is handed the window manager, and
+  // no skins of its own to snap to or link with.
+  template <class Window>
+  Window& Join(std::unique_ptr<Window>& window)
+  {
+    window->JoinSession(*m_WindowsSession);
+    return *window;
+  }
   // The function as the script global "Plumetra_" + name.
   void Register(const char* name, lua_CFunction function)
   {
@@ -272,8 +268,8 @@ struct ScriptFixture : ::testing::Test
 
   wxString m_Folder;
   CAppPaths::CScopedRestore m_Paths;
-  SkinData m_Skins;
   CScriptTestHost m_Host;
+  std::unique_ptr<CSkinSession> m_WindowsSession;
   // The current one: the windows a test makes reach the program's services.
   CScriptWindowHost m_WindowHost;
   testing_seams::TestProgram m_Program{&m_WindowHost};

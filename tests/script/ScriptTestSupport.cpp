@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
 #include "script/ScriptInterface.h"
@@ -39,17 +40,16 @@ CWindowArray CRecordingScriptHost::FindWindows(const wxString& key)
   return found == m_Windows.end() ? CWindowArray() : found->second;
 }
 
-lua_State* CStateControlHost::GetScriptState()
+CSkinSession* CStateControlHost::Session()
 {
-  return wxGetApp().m_LuaState.get();
+  return wxGetApp().m_Session.get();
 }
 
 void ScriptTest::SetUp()
 {
   CConfig::SetCurrent(&m_Program.settings);
   CPlumetra& app = wxGetApp();
-  app.m_LuaState.reset(luaL_newstate());
-  luaL_openlibs(State());
+  test_app::InstallSession(app);
   RegisterLuaFunctions(State(), &m_Host);
   m_Control = new CControlWindow(m_ControlHost, m_Program.Context());
   m_Host.m_Control = m_Control;
@@ -64,13 +64,13 @@ void ScriptTest::TearDown()
 {
   delete m_Control;
   m_Control = nullptr;
-  wxGetApp().m_LuaState.reset();
+  wxGetApp().m_Session.reset();
   CConfig::SetCurrent(m_PreviousSettings);
 }
 
 lua_State* ScriptTest::State() const
 {
-  return wxGetApp().m_LuaState.get();
+  return wxGetApp().m_Session->ScriptState();
 }
 
 std::string ScriptTest::Run(const std::string& chunk)

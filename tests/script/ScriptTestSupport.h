@@ -31,8 +31,8 @@ class CRecordingScriptHost : public CScriptHost
  public:
   CControlWindow* GetControlWindow() override { return m_Control; }
   CCalendarManager* GetCalendarManager() override { return m_Calendars; }
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  // No skins: the functions that need them find none.
+  CSkinSession* Session() override { return nullptr; }
   CTaskManager* GetTaskManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
@@ -52,7 +52,6 @@ class CRecordingScriptHost : public CScriptHost
 
   CControlWindow* m_Control = nullptr;
   CCalendarManager* m_Calendars = nullptr;
-  SkinData* m_Skins = nullptr;
   wxDateTime m_Month;
   std::vector<wxDateTime> m_MonthsSet;
   std::vector<Redraw> m_Redraws;
@@ -63,14 +62,11 @@ class CRecordingScriptHost : public CScriptHost
   int m_Reloads = 0;
 };
 
-// The control window's host: the application's script state, nothing else.
+// The control window's host: the application's session, with no skins.
 class CStateControlHost : public testing_seams::CQuietControlHost
 {
  public:
-  SkinData* GetSkinData() override { return m_Skins; }
-  lua_State* GetScriptState() override;
-
-  SkinData* m_Skins = nullptr;
+  CSkinSession* Session() override;
 };
 
 class ScriptTest : public testing::Test

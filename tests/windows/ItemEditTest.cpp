@@ -34,8 +34,6 @@ class CTextActionHost : public CWindowHost
     wxString text;
   };
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action* action) override { m_Ran.push_back({action->name, m_Window->m_Substitutes[L"#TEXT#"]}); }

@@ -39,8 +39,6 @@ class CRecordingHost : public CWindowHost
     wxArrayString arguments;  // the run-time arguments
   };
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override
   {

@@ -229,8 +229,6 @@ class TooltipContentsTest : public testing::Test, public CWindowHost
   {
   }
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action*) override {}

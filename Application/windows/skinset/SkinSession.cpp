@@ -1,0 +1,46 @@
+#include "windows/skinset/SkinSession.h"
+
+#include <lua.hpp>
+
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
+#include "windows/skinset/SkinData.h"
+
+void CSkinSession::StateCloser::operator()(lua_State* state) const
+{
+  lua_close(state);
+}
+
+CSkinSession::CSkinSession(std::unique_ptr<SkinData> skins, CWindowManager* windowManager)
+    : m_Skins(std::move(skins)), m_WindowManager(windowManager), m_State(luaL_newstate())
+{
+  luaL_openlibs(m_State.get());
+  for (CWindowContainer* window : {static_cast<CWindowContainer*>(m_Skins->tooltipWindow.get()),
+                                   static_cast<CWindowContainer*>(m_Skins->alarmWindow.get()),
+                                   m_Skins->todayWindow.get()})
+    if (window)
+      window->JoinSession(*this);
+  for (const std::unique_ptr<CWindowContainer>& window : m_Skins->windows)
+    if (window)
+      window->JoinSession(*this);
+}
+
+CSkinSession::~CSkinSession()
+{
+  // Windows that go ask for the session's skins: they must find none left
+  // of the set that is being taken down, nor a closed state.
+  std::unique_ptr<SkinData> skins = std::move(m_Skins);
+  skins.reset();
+  m_State.reset();
+}
+
+CWindowTooltip* CSkinSession::Tooltip() const
+{
+  return m_Skins ? m_Skins->tooltipWindow.get() : nullptr;
+}
+
+CWindowArray CSkinSession::WindowList() const
+{
+  return m_Skins ? m_Skins->WindowList() : CWindowArray();
+}
