@@ -1,10 +1,9 @@
 // CControlHost: what the control window asks of the application around it
 // beyond the services of the program context: the session of loaded skins
 // (their windows, the window manager and the script state), the status
-// item, running actions, the full
-// refresh, the redraws that no change of the store brings, the displayed
-// month, the backups at a change of date and the start-up reference time
-// that worker threads wait on. The application implements it and hands it
+// item, running actions, the full refresh, the redraws that no change of
+// the store brings, the displayed month, the backups at a change of date
+// and the start-up reference time that worker threads wait on. The application implements it and hands it
 // to the control window, which does not own it; tests give their own. GUI
 // thread only, except SetStartTime's store, which worker threads read.
 #pragma once
@@ -16,12 +15,12 @@
 #include "windows/WindowTypes.h"
 #include "windows/skinset/SkinSession.h"
 
+class CTrayIcon;
 class CWindowContainer;
 class CWindowTooltip;
+struct Action;
 struct SkinData;
 struct lua_State;
-class CTrayIcon;
-struct Action;
 
 class CControlHost
 {

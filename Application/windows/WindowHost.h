@@ -1,9 +1,11 @@
 // CWindowHost: what the skin windows and their items need from the program
-// around them beyond their session (CSkinSession): the displayed month, the window that receives the commands
-// of their pop-up menus, running actions, full redraws and the program's
-// title. The application implements it and keeps one registered for its
-// lifetime; windows without a host go without (no tooltips, no actions, no
-// redraws). GUI thread only.
+// around them beyond their session (CSkinSession, which holds the skins,
+// the tooltip window, the window manager and the script state): the
+// displayed month, the window that receives the commands of their pop-up
+// menus, running actions, full redraws and the program's title. The
+// application implements it and keeps one registered for its lifetime;
+// windows without a host go without (no actions, no redraws). GUI thread
+// only.
 #pragma once
 
 #include <functional>

@@ -39,8 +39,3 @@ CWindowTooltip* CSkinSession::Tooltip() const
 {
   return m_Skins ? m_Skins->tooltipWindow.get() : nullptr;
 }
-
-CWindowArray CSkinSession::WindowList() const
-{
-  return m_Skins ? m_Skins->WindowList() : CWindowArray();
-}

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-#include "windows/WindowTypes.h"
-
 class CWindowManager;
 class CWindowTooltip;
 struct SkinData;
@@ -35,13 +33,12 @@ class CSkinSession
   // The same, or null once the session is being taken down: for windows,
   // which may still be asked about the set while it goes.
   SkinData* LoadedSkins() const { return m_Skins.get(); }
+  // Null only for a session a test made without one.
   CWindowManager* WindowManager() const { return m_WindowManager; }
   // Never null while the session exists.
   lua_State* ScriptState() const { return m_State.get(); }
   // Null when no loaded skin has a tooltip entry.
   CWindowTooltip* Tooltip() const;
-  // The desktop windows in the order of the active window list, nulls kept.
-  CWindowArray WindowList() const;
 
  private:
   struct StateCloser
