@@ -889,7 +889,8 @@ void CPlumetra::ReleaseAll()
   }
   m_TrayIcon.reset();
   m_QuitTimer.reset();
-  // Out of the member first: windows that go ask the application for skins.
+  // Out of the member first: what goes with it must find no session left.
+  // Its script state closes with it, after its windows.
   std::unique_ptr<CSkinSession> session = std::move(m_Session);
   session.reset();
   m_Program.reset();
