@@ -266,8 +266,7 @@ int StopSound(CScriptCall& call)
 {
   if (c_ScriptSound)
     c_ScriptSound->Stop();
-  CScriptHost* host = call.Host();
-  SkinData* skins = LoadedSkins(host);
+  SkinData* skins = LoadedSkins(call.State());
   if (skins && skins->alarmWindow)
     skins->alarmWindow->GetSoundPlayer().Stop();
   return 0;

@@ -71,19 +71,14 @@ CScriptWait::~CScriptWait()
     m_Held->ReleaseHeldEvents();
 }
 
-CSkinSession* Session(CScriptHost* host)
+SkinData* LoadedSkins(lua_State* state)
 {
-  return host ? host->Session() : nullptr;
-}
-
-SkinData* LoadedSkins(CScriptHost* host)
-{
-  CSkinSession* session = Session(host);
+  CSkinSession* session = CSkinSession::Of(state);
   return session ? &session->Skins() : nullptr;
 }
 
-CWindowTooltip* TooltipWindow(CScriptHost* host)
+CWindowTooltip* TooltipWindow(lua_State* state)
 {
-  CSkinSession* session = Session(host);
+  CSkinSession* session = CSkinSession::Of(state);
   return session ? session->Tooltip() : nullptr;
 }

@@ -1,7 +1,7 @@
-// CScriptHost: what the script functions need from the program around them:
-// the control window (its queue, registries and menu context), the calendar
-// store, the session of loaded skins (with the window manager), the task
-// bookkeeping, the displayed month, window lookup and redraws,
+// CScriptHost: what the script functions need from the program around them
+// besides the session of loaded skins whose state they run in: the control
+// window (its queue, registries and menu context), the calendar store, the
+// task bookkeeping, the displayed month, window lookup and redraws,
 // and the settings file with the calendars' files for backups. The
 // application implements it and attaches it to its script state when it
 // registers the functions there; tests attach their own to theirs. A
@@ -25,7 +25,6 @@ class CCalendarManager;
 class CControlWindow;
 class CTaskManager;
 class CWindowContainer;
-class CSkinSession;
 class CWindowTooltip;
 struct SkinData;
 struct lua_State;
@@ -46,8 +45,6 @@ class CScriptHost
   // Each may be null while it does not exist.
   virtual CControlWindow* GetControlWindow() = 0;
   virtual CCalendarManager* GetCalendarManager() = 0;
-  // The skins, windows and window manager the last refresh loaded.
-  virtual CSkinSession* Session() = 0;
   // The task list's own state (collapsed tasks).
   virtual CTaskManager* GetTaskManager() = 0;
 
@@ -112,8 +109,7 @@ inline CControlWindow* ControlWindow(const CScriptCall& call)
   return host ? host->GetControlWindow() : nullptr;
 }
 
-// The calling script's host's session, its skin set and its tooltip window;
-// null when the script runs without a host or the host has no session.
-CSkinSession* Session(CScriptHost* host);
-SkinData* LoadedSkins(CScriptHost* host);
-CWindowTooltip* TooltipWindow(CScriptHost* host);
+// The skin set and tooltip window of the session whose state the script
+// runs in; null in a state no session made.
+SkinData* LoadedSkins(lua_State* state);
+CWindowTooltip* TooltipWindow(lua_State* state);

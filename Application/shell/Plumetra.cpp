@@ -337,7 +337,6 @@ public:
 
   CControlWindow* GetControlWindow() override { return m_App.m_ControlWindow; }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
-  CSkinSession* Session() override { return m_App.m_Session.get(); }
   CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }

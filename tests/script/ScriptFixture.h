@@ -112,7 +112,6 @@ class CFixtureScriptHost : public CScriptHost
 
   CControlWindow* GetControlWindow() override { return m_Control; }
   CCalendarManager* GetCalendarManager() override { return &m_Program.store; }
-  CSkinSession* Session() override { return m_Host.Session(); }
   CTaskManager* GetTaskManager() override { return &m_Program.tasks; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void SetDisplayMonth(const wxDateTime&) override {}

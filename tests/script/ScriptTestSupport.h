@@ -31,8 +31,6 @@ class CRecordingScriptHost : public CScriptHost
  public:
   CControlWindow* GetControlWindow() override { return m_Control; }
   CCalendarManager* GetCalendarManager() override { return m_Calendars; }
-  // No skins: the functions that need them find none.
-  CSkinSession* Session() override { return nullptr; }
   CTaskManager* GetTaskManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }

@@ -7,6 +7,13 @@
 #include "windows/WindowTooltip.h"
 #include "windows/skinset/SkinData.h"
 
+namespace
+{
+// The registry slot of a session's own state that names the session; its
+// address is the key.
+const char c_SessionKey = 0;
+}  // namespace
+
 void CSkinSession::StateCloser::operator()(lua_State* state) const
 {
   lua_close(state);
@@ -16,6 +23,9 @@ CSkinSession::CSkinSession(std::unique_ptr<SkinData> skins, CWindowManager* wind
     : m_Skins(std::move(skins)), m_WindowManager(windowManager), m_State(luaL_newstate())
 {
   luaL_openlibs(m_State.get());
+  // The state goes with the session, so the pointer never outlives it.
+  lua_pushlightuserdata(m_State.get(), this);
+  lua_rawsetp(m_State.get(), LUA_REGISTRYINDEX, &c_SessionKey);
   for (CWindowContainer* window : {static_cast<CWindowContainer*>(m_Skins->tooltipWindow.get()),
                                    static_cast<CWindowContainer*>(m_Skins->alarmWindow.get()),
                                    m_Skins->todayWindow.get()})
@@ -33,6 +43,16 @@ CSkinSession::~CSkinSession()
   std::unique_ptr<SkinData> skins = std::move(m_Skins);
   skins.reset();
   m_State.reset();
+}
+
+CSkinSession* CSkinSession::Of(lua_State* state)
+{
+  if (!state)
+    return nullptr;
+  lua_rawgetp(state, LUA_REGISTRYINDEX, &c_SessionKey);
+  auto* session = static_cast<CSkinSession*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  return session;
 }
 
 CWindowTooltip* CSkinSession::Tooltip() const

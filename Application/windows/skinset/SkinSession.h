@@ -4,7 +4,8 @@
 // handlers run in, with the run's window manager, which outlives every
 // session because it keeps the places of windows across refreshes. The
 // refresh makes it whole and replaces it whole; the windows it holds are
-// handed it when it takes them. Owned by the application object; GUI
+// handed it when it takes them, and the script functions find it through
+// the state they run in. Owned by the application object; GUI
 // thread only.
 #pragma once
 
@@ -28,6 +29,11 @@ class CSkinSession
   ~CSkinSession();
   CSkinSession(const CSkinSession&) = delete;
   CSkinSession& operator=(const CSkinSession&) = delete;
+
+  // The session whose script state `state` is (or is a thread of), or null
+  // for a state no session made: what a script function runs in tells it
+  // the skins it may reach.
+  static CSkinSession* Of(lua_State* state);
 
   SkinData& Skins() const { return *m_Skins; }
   // The same, or null once the session is being taken down: for windows,
