@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "control/ControlWindow.h"
+#include "util/LuaRegistry.h"
 #include "windows/skinset/SkinSession.h"
 
 namespace
@@ -47,11 +48,7 @@ void CScriptHost::Attach(lua_State* state)
 
 CScriptHost* CScriptHost::Of(lua_State* state)
 {
-  if (!state)
-    return nullptr;
-  lua_rawgetp(state, LUA_REGISTRYINDEX, &c_HostKey);
-  auto* link = static_cast<HostLink*>(lua_touserdata(state, -1));
-  lua_pop(state, 1);
+  auto* link = static_cast<HostLink*>(RegistryUserdata(state, &c_HostKey));
   return link ? **link : nullptr;
 }
 

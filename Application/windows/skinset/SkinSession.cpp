@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "util/LuaRegistry.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
@@ -47,12 +48,7 @@ CSkinSession::~CSkinSession()
 
 CSkinSession* CSkinSession::Of(lua_State* state)
 {
-  if (!state)
-    return nullptr;
-  lua_rawgetp(state, LUA_REGISTRYINDEX, &c_SessionKey);
-  auto* session = static_cast<CSkinSession*>(lua_touserdata(state, -1));
-  lua_pop(state, 1);
-  return session;
+  return static_cast<CSkinSession*>(RegistryUserdata(state, &c_SessionKey));
 }
 
 CWindowTooltip* CSkinSession::Tooltip() const
