@@ -1,6 +1,7 @@
-// A control window's host that asks the application for nothing: no skins,
-// no window manager, status item or script state, and no redraws, refresh,
-// month or backups. Tests override what they watch.
+// A control window's host that asks the application for nothing: no session
+// of skins (nor their window manager and script state), no status item, no
+// backups, and no calendars still loading. Tests override what they watch; the program's
+// actions the control window runs are its program context's window host's.
 #pragma once
 
 #include "control/ControlHost.h"
@@ -12,12 +13,8 @@ class CQuietControlHost : public CControlHost
  public:
   CSkinSession* Session() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
+  bool IsLoadingCalendars() override { return false; }
 };
 }  // namespace testing_seams

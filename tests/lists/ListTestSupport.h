@@ -105,7 +105,7 @@ class CEditorHost : public skin_items_test::CRecordingHost
     return true;
   }
   CMenuContext* GetMenuContext() override { return &m_Context; }
-  CAlarmManager* GetAlarmManager() override { return &m_Alarms; }
+  CAlarmManager* ViewAlarms() override { return &m_Alarms; }
   std::vector<Opened> m_Opened;
   CMenuContext m_Context;
   CAlarmManager m_Alarms;

@@ -64,11 +64,27 @@ class CScriptTestHost : public testing_seams::CQuietControlHost
 {
  public:
   CSkinSession* Session() override { return m_Session.get(); }
+
+  // The test's skins and script state over the application's window manager.
+  std::unique_ptr<CSkinSession> m_Session;
+};
+
+// The windows' host and the program's actions: the test program's store,
+// alarms and task trees and the windows of the test's skins by key; no
+// month or command window of its own.
+class CScriptWindowHost : public testing_seams::CQuietWindowHost
+{
+ public:
+  CCalendarManager* ViewStore() override { return m_Store; }
+  CAlarmManager* ViewAlarms() override { return m_Alarms; }
+  CTaskManager* ViewTasks() override { return m_Tasks; }
   // Keys are "skin::window", as the application resolves them.
   CWindowArray FindWindows(const wxString& key) override
   {
     CWindowArray found;
-    for (const auto& window : m_Session->Skins().windows)
+    if (!m_Skins)
+      return found;
+    for (const auto& window : m_Skins->windows)
     {
       if (window && window->GetSkinName() + L"::" + window->m_Name == key)
         found.Add(window.get());
@@ -76,57 +92,26 @@ class CScriptTestHost : public testing_seams::CQuietControlHost
     return found;
   }
 
-  // The test's skins and script state over the application's window manager.
-  std::unique_ptr<CSkinSession> m_Session;
-};
-
-// The windows' host: the test program's store, alarms and task trees; no
-// month or command window.
-class CScriptWindowHost : public CWindowHost
-{
- public:
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
-  wxString GetApplicationTitle() override { return L"Plumetra"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
-  CTaskManager* GetTaskManager() override { return m_Tasks; }
-
+  SkinData* m_Skins = nullptr;  // where FindWindows looks
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;
 };
 
-// The script functions' host: the test's control window, what its host
-// hands out and the test program's store and task trees; the month, redraws
-// and settings files are not used here.
+// The script functions' host: the test's control window; the program is the
+// test program.
 class CFixtureScriptHost : public CScriptHost
 {
  public:
-  CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host, const ProgramContext& program)
-      : m_Control(control), m_Host(host), m_Program(program)
+  CFixtureScriptHost(CControlWindow* control, const ProgramContext& program)
+      : CScriptHost(program), m_Control(control)
   {
   }
 
   CControlWindow* GetControlWindow() override { return m_Control; }
-  CCalendarManager* GetCalendarManager() override { return &m_Program.store; }
-  CTaskManager* GetTaskManager() override { return &m_Program.tasks; }
-  wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void RedrawWindows(bool) override {}
-  void RedrawMonthWindows() override {}
-  void RedrawOne(CWindowContainer*, bool, wxPoint&) override {}
-  CWindowArray FindWindows(const wxString& key) override { return m_Host.FindWindows(key); }
-  wxString GetSettingsFile() override { return wxString(); }
-  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return {}; }
-  void ReloadConfig() override {}
 
  private:
   CControlWindow* m_Control;
-  CScriptTestHost& m_Host;
-  const ProgramContext m_Program;
 };
 
 struct ScriptFixture : ::testing::Test
@@ -146,6 +131,7 @@ struct ScriptFixture : ::testing::Test
     app.m_WindowManager->Reload();
     m_Host.m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
     m_WindowsSession = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
+    m_WindowHost.m_Skins = &m_Host.m_Session->Skins();
     m_WindowHost.m_Store = &m_Program.store;
     m_WindowHost.m_Alarms = &m_Alarms;
     m_WindowHost.m_Tasks = &m_Tasks;
@@ -153,7 +139,7 @@ struct ScriptFixture : ::testing::Test
     m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
     m_Window = new CControlWindow(m_Host, m_Program.Context());
-    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host, m_Program.Context());
+    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Program.Context());
     m_ScriptHost->Attach(State());
   }
   void TearDown() override

@@ -43,6 +43,7 @@
 #include "windows/skinset/SkinData.h"
 #include "windows/EdgeLayout.h"
 #include "windows/WindowAlarm.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/skinset/SkinData.h"
@@ -52,16 +53,13 @@ namespace
 {
 // The program around the alarm window: its store and alarm bookkeeping,
 // and the store's change notices passed on as the application does.
-class CAlarmTestHost : public CWindowHost, public CCalendarObserver
+class CAlarmTestHost : public testing_seams::CQuietWindowHost, public CCalendarObserver
 {
  public:
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store.get(); }
-  CAlarmManager* GetAlarmManager() override { return m_Alarms.get(); }
+  CCalendarManager* ViewStore() override { return m_Store.get(); }
+  CAlarmManager* ViewAlarms() override { return m_Alarms.get(); }
 
   void OnCalendarsChanged(const CStoreChange& /*change*/) override
   {
