@@ -162,7 +162,7 @@ Host& HostOfControl(CControlWindow* window, CProgramActions* application)
 OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& application, const ProgramContext& program)
 {
   OptionsContext options(program, HostOfControl<COptionsHostOfControl>(window, &program.windows));
-  options.loadedSkins = application.GetSkinData();
+  options.loadedSkins = LoadedSkins(application);
   options.applicationTitle = program.windows.GetApplicationTitle();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
   return options;
@@ -459,7 +459,7 @@ void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
 
 void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host->GetSkinData();
+  SkinData* skins = LoadedSkins(*m_Host);
   CWindowAlarm* alarms = skins ? skins->alarmWindow.get() : nullptr;
   if (!alarms)
     return;
@@ -560,7 +560,7 @@ void CControlWindow::SwitchCalendars(int id, wxCommandEvent& /*event*/)
 
 void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host->GetSkinData();
+  SkinData* skins = LoadedSkins(*m_Host);
   if (!skins)
     return;
   if (id == ID_TODAY)
@@ -594,7 +594,7 @@ void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
 
 void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host->GetSkinData();
+  SkinData* skins = LoadedSkins(*m_Host);
   if (!skins)
     return;
   CWindowContainer* window = nullptr;
@@ -673,7 +673,7 @@ void CControlWindow::RunScriptMenuItem(int id, wxCommandEvent& event)
     fromMainMenu = context && context->m_HasScriptItems;
   }
   const size_t index = static_cast<size_t>(id - ID_FIRST_SCRIPT_ITEM);
-  lua_State* state = m_Host->GetScriptState();
+  lua_State* state = ScriptState(*m_Host);
   if (!fromMainMenu || index >= m_ScriptMenuItems.size() || !state)
     return;
   const LuaMenuItemData& item = *m_ScriptMenuItems[index];

@@ -367,7 +367,7 @@ icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int com
         due.IsValid() ? due + wxTimeSpan::Seconds(offset + (repeats ? -1 : 1)) : now;
     CAlarmManager& alarms = m_Program.alarms;
     alarms.SetAlarmDismissTime(dismissed, copy.get(), zone);
-    SkinData* skins = m_Host->GetSkinData();
+    SkinData* skins = LoadedSkins(*m_Host);
     const wxString uid = CUtil::GetGUID(copy.get());
     // An empty identifier would dismiss every shown alarm.
     if (skins && skins->alarmWindow && !uid.empty())

@@ -11,7 +11,7 @@
 CWindowAlarm* CControlManagerHost::AlarmWindow() const
 {
   // No skins are loaded while a refresh runs, and a skin may have no alarm window.
-  SkinData* skins = m_Host.GetSkinData();
+  SkinData* skins = LoadedSkins(m_Host);
   return skins ? skins->alarmWindow.get() : nullptr;
 }
 

@@ -110,7 +110,7 @@ CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point
 
 CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point, bool shiftHeld)
 {
-  auto menu = std::make_unique<CContextMenu>();
+  auto menu = std::make_unique<CContextMenu>(TooltipWindow(*m_Host));
   // What the previous menu was opened on must not reach this one's commands.
   SetMenuDate(wxDateTime());
   m_MenuSorting = TODO_SORT_NONE;
@@ -229,7 +229,7 @@ void CControlWindow::DeleteMenu(wxMenu* menu)
 
 CContextMenu* CControlWindow::CreateMonthsMenu()
 {
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow(*m_Host));
   static const struct
   {
     int id;
@@ -265,9 +265,9 @@ CContextMenu* CControlWindow::CreateMonthsMenu()
 
 CContextMenu* CControlWindow::CreateWindowsMenu()
 {
-  auto* menu = new CContextMenu();
-  auto settingsMenu = std::make_unique<CContextMenu>();
-  SkinData* skins = m_Host->GetSkinData();
+  auto* menu = new CContextMenu(TooltipWindow(*m_Host));
+  auto settingsMenu = std::make_unique<CContextMenu>(TooltipWindow(*m_Host));
+  SkinData* skins = LoadedSkins(*m_Host);
   if (!skins)
     return menu;
   const CConfig& config = m_Program.settings;
@@ -323,7 +323,7 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
 
 CContextMenu* CControlWindow::CreateCalendarsMenu()
 {
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow(*m_Host));
   const wxArrayString& names = m_Program.settings.m_Calendars;
   size_t enabled = 0;
   for (size_t i = 0; i < names.size(); ++i)
@@ -352,7 +352,7 @@ CContextMenu* CControlWindow::CreateCalendarsMenu()
 
 CContextMenu* CControlWindow::CreateScheduleMenu(CWindowContainer* window)
 {
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow(*m_Host));
   const bool oneDay = window && window->m_ScheduleStep == 1;
   static const struct
   {

@@ -446,7 +446,7 @@ void CControlWindow::RunTick()
 
 void CControlWindow::ShowTrayTooltip()
 {
-  SkinData* skins = m_Host->GetSkinData();
+  SkinData* skins = LoadedSkins(*m_Host);
   CTrayIcon* tray = m_Host->GetTrayIcon();
   if (!skins || !skins->tooltipWindow || !tray)
     return;
@@ -473,13 +473,14 @@ void CControlWindow::ReloadComponents(const wxString& calendarId)
 
 void CControlWindow::ShowTodayWindow(bool always)
 {
-  SkinData* skins = m_Host->GetSkinData();
-  if (!skins || !skins->todayWindow)
+  CSkinSession* session = m_Host->Session();
+  if (!session || !session->Skins().todayWindow)
     return;
-  CWindowContainer* today = skins->todayWindow.get();
+  SkinData& skins = session->Skins();
+  CWindowContainer* today = skins.todayWindow.get();
   today->Initialize(false);
   const wxString skin = today->GetSkinName();
-  CWindowManager* windows = m_Host->GetWindowManager();
+  CWindowManager* windows = session->WindowManager();
   if (windows && windows->HasValue(skin, today->m_Name))
   {
     const wxRect stored(windows->GetPosition(skin, today->m_Name), today->m_Size);
@@ -494,7 +495,7 @@ void CControlWindow::ShowTodayWindow(bool always)
     today->Move(CEdgeLayout(area).Next(today->m_Size), false);
     if (windows)
     {
-      today->Move(windows->FreePosition(skins, today, today->m_Position, CEdgeLayout::c_Gap), false);
+      today->Move(windows->FreePosition(&skins, today, today->m_Position, CEdgeLayout::c_Gap), false);
       if (today->Settings().SaveWindowPosition() != 0)
         windows->SetPosition(skin, today->m_Name, today->m_Position);
     }
@@ -512,7 +513,7 @@ void CControlWindow::ShowTodayWindow(bool always)
 
 void CControlWindow::HideTodayWindow()
 {
-  SkinData* skins = m_Host->GetSkinData();
+  SkinData* skins = LoadedSkins(*m_Host);
   if (skins && skins->todayWindow)
     skins->todayWindow->HideWindow(false);
 }
@@ -613,7 +614,7 @@ void CControlWindow::SetLuaEventHandler(int functionRef, int eventId, wxString e
 
 void CControlWindow::HandleLuaEvent(int eventId, const CStringMap& values)
 {
-  lua_State* state = m_Host->GetScriptState();
+  lua_State* state = ScriptState(*m_Host);
   if (!state)
     return;
   // A handler may register another one: the count is read each time.
@@ -693,7 +694,7 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
 {
   auto found = std::find_if(m_ScriptTimers.begin(), m_ScriptTimers.end(),
                             [&](const std::unique_ptr<TimerData>& record) { return record->id == event.GetId(); });
-  lua_State* state = m_Host->GetScriptState();
+  lua_State* state = ScriptState(*m_Host);
   if (found == m_ScriptTimers.end() || !state)
     return;
   const int function = (*found)->function;
@@ -724,7 +725,7 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
     return;
   const auto generation = m_DownloadGenerations.find(thread);
   const bool current = generation != m_DownloadGenerations.end() && generation->second == m_ScriptGeneration;
-  lua_State* state = m_Host->GetScriptState();
+  lua_State* state = ScriptState(*m_Host);
   // A download of a script state that a refresh replaced: its reference
   // means nothing in the new state.
   if (current && state)
@@ -733,7 +734,7 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
     lua_pushinteger(state, event.GetInt());
     if (!thread->GetFirstText().empty())
     {
-      SkinData* skins = m_Host->GetSkinData();
+      SkinData* skins = LoadedSkins(*m_Host);
       auto skin = skins ? skins->skins.find(thread->GetSecondText()) : CSkinMap::iterator();
       if (skins && skin != skins->skins.end() && skin->second)
         skin->second->CreateElement(thread->GetData(), CDownloadThread::DecodeUrl(thread->GetAddress()),

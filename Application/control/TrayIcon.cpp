@@ -15,6 +15,7 @@
 #include "skin/ElementBitmap.h"
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/BuildNumber.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -107,8 +108,8 @@ wxImage DrawNumber(int number, wxSize size)
 }
 }  // namespace
 
-CTrayIcon::CTrayIcon(const ProgramContext& program)
-    : m_AnimationTimer(this, ANIMATION_TIMER_ID), m_Program(program)
+CTrayIcon::CTrayIcon(const ProgramContext& program, std::function<CSkinSession*()> session)
+    : m_AnimationTimer(this, ANIMATION_TIMER_ID), m_Program(program), m_Session(std::move(session))
 {
   Bind(wxEVT_TASKBAR_MOVE, &CTrayIcon::OnMouseMove, this);
   Bind(wxEVT_TASKBAR_LEFT_DOWN, &CTrayIcon::OnLeftDown, this);
@@ -293,10 +294,16 @@ wxString CTrayIcon::ReadAction(const wchar_t* name)
   return m_Skin ? m_Program.settings.ReadVariable(m_Skin->GetSkinName(), L"TrayIcon", name) : wxString();
 }
 
+SkinData* CTrayIcon::LoadedSkins() const
+{
+  CSkinSession* session = m_Session ? m_Session() : nullptr;
+  return session ? &session->Skins() : nullptr;
+}
+
 void CTrayIcon::OnMouseMove(wxTaskBarIconEvent& /*event*/)
 {
   m_LastPointer = wxGetMousePosition();
-  SkinData* skins = m_Program.windows.GetSkinData();
+  SkinData* skins = LoadedSkins();
   if (!m_Skin || !skins || !skins->tooltipWindow)
     return;
   wxMouseEvent move(wxEVT_MOTION);
@@ -309,7 +316,7 @@ void CTrayIcon::OnLeftDown(wxTaskBarIconEvent& /*event*/)
   m_LastPointer = wxGetMousePosition();
   if (m_Skin && !PostAction(ReadAction(L"LeftClickAction")))
   {
-    CWindowContainer::BringAllWindowsOnTop(m_Program.windows.GetSkinData());
+    CWindowContainer::BringAllWindowsOnTop(LoadedSkins());
   }
 }
 

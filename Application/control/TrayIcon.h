@@ -4,8 +4,11 @@
 // It is the toolkit's task-bar icon itself; there is no Dock icon here.
 // Created at start-up and deleted at shutdown by the application object;
 // bound to a skin by the skin loading; reaches the control window through
-// the program's window host. GUI thread only.
+// the program's window host, and the loaded skins' windows through the
+// session accessor it is handed. GUI thread only.
 #pragma once
+
+#include <functional>
 
 #include <wx/gdicmn.h>
 #include <wx/icon.h>
@@ -20,6 +23,8 @@
 
 class CConfig;
 class CSkin;
+class CSkinSession;
+struct SkinData;
 
 class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
 {
@@ -38,8 +43,10 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   };
 
   // Shows nothing until a skin is bound and UpdateIcon runs. The program's
-  // services must outlive the item.
-  explicit CTrayIcon(const ProgramContext& program);
+  // services must outlive the item. `session` answers the session of
+  // loaded skins at the time of each call, null while there is none; an
+  // empty one never has any.
+  explicit CTrayIcon(const ProgramContext& program, std::function<CSkinSession*()> session = {});
   // Stops the animation and hides the status item.
   ~CTrayIcon() override;
 
@@ -101,7 +108,11 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   wxMenu* CreatePopupMenu() override;
 
  private:
+  // The session's skin set, or null.
+  SkinData* LoadedSkins() const;
+
   const ProgramContext m_Program;
+  std::function<CSkinSession*()> m_Session;
 
   // Queues the skin's action to the control window; false when empty.
   bool PostAction(const wxString& name);

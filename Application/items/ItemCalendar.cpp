@@ -188,7 +188,7 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
     if (!cell.tried)
     {
       cell.tried = true;
-      CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+      CWindowTooltip* tooltip = TooltipWindow();
       CCalendarManager& manager = Context().store;
       std::unique_ptr<TooltipClient> client;
       if (tooltip)
@@ -406,7 +406,7 @@ std::vector<std::unique_ptr<CItem>>* CItemCalendar::GetItems(eCalendarItems part
 
 void CItemCalendar::DeleteDragItems()
 {
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+  if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->EnableTooltip(false);
   m_DraggedBox = nullptr;
   if (m_DragItem)

@@ -274,7 +274,7 @@ eEventResult CItemCalendar::OnKeyUp(wxKeyEvent& event)
 
 void CItemCalendar::CreateDragItem()
 {
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+  if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->DisableTooltip();
   auto item = std::make_unique<CItemImage>(m_Skin, m_Window);
   item->Set(L"element", L"internal.background.drag");
@@ -345,7 +345,7 @@ wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title, boo
   if (components.IsEmpty() && !always)
     return nullptr;
   const bool clean = !(m_Window && Settings().DisableTextFormatting());
-  auto menu = std::make_unique<CContextMenu>();
+  auto menu = std::make_unique<CContextMenu>(TooltipWindow());
   auto remove = std::make_unique<wxMenu>();
   wxArrayString uids;
   const size_t listed = std::min(components.GetCount(), c_MaxDayEntries);

@@ -212,7 +212,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
     }
   }
 
-  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? TooltipWindow() : nullptr;
   const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
   CEventPositionArray positions;
   for (int r = firstDayRow; r < rows; ++r)
@@ -297,7 +297,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
   const wxString skin = SkinName(), window = WindowName();
   const int firstWeekday = m_Window ? Settings().FirstWeekday() : 1;
   const int delta = m_Window ? Settings().WeekNumberDelta() : 0;
-  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
   CAppearanceItemArray weekLooks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
   const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
@@ -381,7 +381,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
   const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
   if (!shown.IsValid())
     return result;
-  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
   const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
   CEventPositionArray positions;

@@ -120,7 +120,7 @@ int CItemSchedule::SnappedY(int windowY)
 
 void CItemSchedule::CreateDragItems(bool inGrid)
 {
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+  if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->DisableTooltip();
   auto box = std::make_unique<CItemImage>(m_Skin, m_Window);
   box->Set(L"element", L"internal.background.drag");
@@ -142,7 +142,7 @@ void CItemSchedule::DeleteDragItems()
 {
   // Every call gives back one disabling of the tooltips, as the drag that
   // made the items took one.
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+  if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->EnableTooltip(false);
   if (!m_DragGroup)
     return;

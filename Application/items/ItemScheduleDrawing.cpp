@@ -230,8 +230,8 @@ eEventResult CItemSchedule::ToGrid(eEventResult (CItemGroupScroll::*handler)(wxM
 void CItemSchedule::TakeKeptPlace()
 {
   // With autoscroll off the layout puts the grid at its stored offset.
-  CWindowManager* manager = Context().windows.GetWindowManager();
-  if (!m_AutoScroll || !m_Window || !manager)
+  CWindowManager* manager = m_Window ? m_Window->WindowManager() : nullptr;
+  if (!m_AutoScroll || !manager)
     return;
   const ViewPlace* kept = manager->FindViewPlace(m_Window->GetSkinName(), m_Window->m_Name, m_ID);
   if (!kept)
@@ -244,8 +244,8 @@ void CItemSchedule::TakeKeptPlace()
 
 void CItemSchedule::KeepPlace()
 {
-  CWindowManager* manager = Context().windows.GetWindowManager();
-  if (!m_AutoScroll || !m_Window || !manager)
+  CWindowManager* manager = m_Window ? m_Window->WindowManager() : nullptr;
+  if (!m_AutoScroll || !manager)
     return;
   manager->KeepViewPlace(m_Window->GetSkinName(), m_Window->m_Name, m_ID,
                          ViewPlace{m_GridGroup->GetContentOffset(), m_PlaceChosen, m_ScrolledFor});

@@ -100,7 +100,7 @@ void CItemScheduleEvent::AddTooltips()
 {
   if (!m_Component)
     return;
-  CWindowTooltip* tooltips = CWindowHost::TooltipWindow();
+  CWindowTooltip* tooltips = TooltipWindow();
   if (!tooltips)
     return;
   CComponentArray components;
@@ -258,7 +258,7 @@ eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 
 wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& title)
 {
-  auto menu = std::make_unique<CContextMenu>();
+  auto menu = std::make_unique<CContextMenu>(TooltipWindow());
   CWindowHost& host = Context().windows;
   CMenuContext* context = host.GetMenuContext();
   if (m_Component && context)

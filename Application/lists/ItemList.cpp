@@ -453,7 +453,7 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
     // build, and its pointer with it.
     CCalendarManager& calendars = GetCalendars();
     CalendarComponent* component = calendars.GetComponent(row->m_GUID);
-    CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+    CWindowTooltip* tooltip = TooltipWindow();
     if (!component || !tooltip)
       return nullptr;
     CComponentArray one;

@@ -353,7 +353,7 @@ wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
   if (!component->m_Component)
     return nullptr;
 
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow());
   const auto add = [&](int id, const wxString& label, const wchar_t* icon) {
     CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr);
   };

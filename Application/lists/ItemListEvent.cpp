@@ -810,7 +810,7 @@ wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
   CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow());
   wxDateTime date;
   CalendarComponent* component = HitTest(point, date);
   if (context)

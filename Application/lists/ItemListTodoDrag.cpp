@@ -91,7 +91,7 @@ void CItemListTodo::ReleasePress()
   if (m_Window && m_Window->m_Impl.HasCapture())
     m_Window->m_Impl.ReleaseMouse();
   if (m_Armed)
-    if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+    if (CWindowTooltip* tooltip = TooltipWindow())
       tooltip->EnableTooltip(true);
   m_Armed = false;
 }
@@ -125,7 +125,7 @@ eEventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
   m_PressPoint = point;
   m_PointerPoint = point;
   m_Armed = true;
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+  if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->DisableTooltip();
   return EVENT_REDRAW_DIRTY;
 }

@@ -139,7 +139,7 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
   CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
-  auto* menu = new CContextMenu();
+  auto* menu = new CContextMenu(TooltipWindow());
   if (context)
   {
     context->m_MenuSkin = SkinName();

@@ -267,8 +267,7 @@ int StopSound(CScriptCall& call)
 {
   if (c_ScriptSound)
     c_ScriptSound->Stop();
-  CScriptHost* host = call.Host();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = LoadedSkins(call.State());
   if (skins && skins->alarmWindow)
     skins->alarmWindow->GetSoundPlayer().Stop();
   return 0;

@@ -30,8 +30,7 @@ CCalendarManager* Calendars(const CScriptCall& call)
 
 CWindowAlarm* AlarmWindow(const CScriptCall& call)
 {
-  CScriptHost* host = call.Host();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = LoadedSkins(call.State());
   return skins ? skins->alarmWindow.get() : nullptr;
 }
 

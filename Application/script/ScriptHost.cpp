@@ -5,6 +5,8 @@
 #include <lua.hpp>
 
 #include "control/ControlWindow.h"
+#include "util/LuaRegistry.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -49,11 +51,7 @@ void CScriptHost::Attach(lua_State* state)
 
 CScriptHost* CScriptHost::Of(lua_State* state)
 {
-  if (!state)
-    return nullptr;
-  lua_rawgetp(state, LUA_REGISTRYINDEX, &c_HostKey);
-  auto* link = static_cast<HostLink*>(lua_touserdata(state, -1));
-  lua_pop(state, 1);
+  auto* link = static_cast<HostLink*>(RegistryUserdata(state, &c_HostKey));
   return link ? **link : nullptr;
 }
 
@@ -71,4 +69,16 @@ CScriptWait::~CScriptWait()
 {
   if (m_Held)
     m_Held->ReleaseHeldEvents();
+}
+
+SkinData* LoadedSkins(lua_State* state)
+{
+  CSkinSession* session = CSkinSession::Of(state);
+  return session ? &session->Skins() : nullptr;
+}
+
+CWindowTooltip* TooltipWindow(lua_State* state)
+{
+  CSkinSession* session = CSkinSession::Of(state);
+  return session ? session->Tooltip() : nullptr;
 }

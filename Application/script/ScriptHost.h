@@ -1,14 +1,14 @@
-// CScriptHost: what the script functions need from the program around them:
-// the program context they work in (the calendar store, the task
-// bookkeeping, the settings and, through ProgramContext::windows, the
-// program's actions: redraws, the displayed month, window lookup and the
-// settings file with the calendars' files for backups), and besides it the
-// control window (its queue, registries and menu context), the loaded skins
-// and the window manager. The application makes one over its program context
-// at each refresh and attaches it to its script state when it registers the
-// functions there; tests attach their own to theirs. A function finds the host through
-// the state it runs in; without one the functions that need it do nothing.
-// GUI thread only.
+// CScriptHost: what the script functions need from the program around them
+// besides the session of loaded skins whose state they run in: the program
+// context they work in (the calendar store, the task bookkeeping, the
+// settings and, through ProgramContext::windows, the program's actions:
+// redraws, the displayed month, window lookup and the settings file with the
+// calendars' files for backups), and besides it the control window (its
+// queue, registries and menu context). The application makes one over its
+// program context at each refresh and attaches it to its script state when
+// it registers the functions there; tests attach their own to theirs. A
+// function finds the host through the state it runs in; without one the
+// functions that need it do nothing. GUI thread only.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,7 @@
 #include "windows/WindowHost.h"
 
 class CControlWindow;
-class CWindowManager;
+class CWindowTooltip;
 struct SkinData;
 struct lua_State;
 
@@ -40,11 +40,8 @@ class CScriptHost
   // The program the functions work in; it outlives the host.
   const ProgramContext& Program() const { return m_Program; }
 
-  // Each may be null while it does not exist.
+  // Null while it does not exist.
   virtual CControlWindow* GetControlWindow() = 0;
-  virtual SkinData* GetSkinData() = 0;
-  // Stored window positions, edges and links.
-  virtual CWindowManager* GetWindowManager() = 0;
 
  protected:
   explicit CScriptHost(const ProgramContext& program);
@@ -83,3 +80,7 @@ inline CControlWindow* ControlWindow(const CScriptCall& call)
   return host ? host->GetControlWindow() : nullptr;
 }
 
+// The skin set and tooltip window of the session whose state the script
+// runs in; null in a state no session made.
+SkinData* LoadedSkins(lua_State* state);
+CWindowTooltip* TooltipWindow(lua_State* state);

@@ -68,12 +68,12 @@ wxString TakeOption(wxString& label, const wchar_t* pattern)
 
 // The program's menu icon of that name, else a bitmap element of that name
 // of the loaded skins (the last skin that has one wins).
-wxBitmap FindIcon(CScriptHost* host, const wxString& name)
+wxBitmap FindIcon(lua_State* state, const wxString& name)
 {
   wxBitmap icon = CUtil::ReadIcon(name);
   if (icon.IsOk())
     return icon;
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = LoadedSkins(state);
   if (!skins)
     return icon;
   for (const auto& skin : skins->skins)
@@ -86,7 +86,7 @@ wxBitmap FindIcon(CScriptHost* host, const wxString& name)
   return icon;
 }
 
-void AddItem(CScriptHost* host, wxMenu* menu, const wxString& key, wxString label, int id)
+void AddItem(lua_State* state, wxMenu* menu, const wxString& key, wxString label, int id)
 {
   size_t position = 0;
   const wxMenuItemList& existing = menu->GetMenuItems();
@@ -101,7 +101,7 @@ void AddItem(CScriptHost* host, wxMenu* menu, const wxString& key, wxString labe
   auto* item = new wxMenuItem(menu, id, label, wxString(), checked.empty() ? wxITEM_NORMAL : wxITEM_CHECK);
   item->SetHelp(key);
   if (!iconName.empty())
-    item->SetBitmap(FindIcon(host, iconName));
+    item->SetBitmap(FindIcon(state, iconName));
   menu->Insert(position, item);
   if (!checked.empty())
     item->Check(checked != L"0");
@@ -131,9 +131,9 @@ void AddSubMenu(lua_State* state, wxMenu* menu, const wxString& key, int& counte
 
 // The window a script's pop-up menu hangs on: a hidden window cannot hold
 // one here. The shown window under the point first, then any shown one.
-bool PopUp(CScriptHost* host, wxMenu* menu, wxPoint screen)
+bool PopUp(lua_State* state, wxMenu* menu, wxPoint screen)
 {
-  SkinData* skins = host->GetSkinData();
+  SkinData* skins = LoadedSkins(state);
   if (!skins)
     return false;
   CWindowArray windows = skins->WindowList();
@@ -170,7 +170,7 @@ int ShowMenu(CScriptCall& call)
   if (!control)
     return 0;
   lua_State* state = call.State();
-  CContextMenu menu;
+  CContextMenu menu(TooltipWindow(call.State()));
   int counter = 0;
   lua_pushvalue(state, 3);
   const wxArrayString keys = CreateMenu(state, &menu, counter);
@@ -189,7 +189,7 @@ int ShowMenu(CScriptCall& call)
   bool shown = false;
   {
     CScriptWait wait(host);
-    shown = PopUp(host, &menu, screen);
+    shown = PopUp(call.State(), &menu, screen);
   }
   if (!shown)
   {
@@ -224,7 +224,7 @@ int RegisterMenuItems(CScriptCall& call)
   const int function = call.Reference(2);
   // Records are never removed within a run, so ids never repeat.
   int counter = static_cast<int>(control->m_ScriptMenuItems.size());
-  auto menu = std::make_unique<CContextMenu>();
+  auto menu = std::make_unique<CContextMenu>(TooltipWindow(call.State()));
   lua_pushvalue(state, 1);
   const wxArrayString keys = CreateMenu(state, menu.get(), counter);
   lua_pop(state, 1);
@@ -260,7 +260,7 @@ wxArrayString CreateMenu(lua_State* state, wxMenu* menu, int& counter)
       }
       else
       {
-        AddItem(CScriptHost::Of(state), menu, key, label, c_FirstScriptId + counter);
+        AddItem(state, menu, key, label, c_FirstScriptId + counter);
         keys.Add(key);
         ++counter;
       }

@@ -11,6 +11,7 @@
 #include "script/ScriptInterface.h"
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/Log.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
@@ -20,8 +21,7 @@ namespace
 {
 SkinData* Skins(const CScriptCall& call)
 {
-  CScriptHost* host = call.Host();
-  return host ? host->GetSkinData() : nullptr;
+  return LoadedSkins(call.State());
 }
 
 CWindowArray FindWindows(const CScriptCall& call, const wxString& key)
@@ -80,9 +80,10 @@ CWindowContainer* OnlyWindow(const CScriptCall& call, const wxString& key, const
 
 // The window no longer snaps to an edge nor follows another window: the
 // script placed it.
-void Unsnap(CScriptHost* host, CWindowContainer* window)
+void Unsnap(lua_State* state, CWindowContainer* window)
 {
-  if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
+  CSkinSession* session = CSkinSession::Of(state);
+  if (CWindowManager* manager = session ? session->WindowManager() : nullptr)
   {
     manager->SetEdge(window->GetSkinName(), window->m_Name, 0);
     manager->SetLink(window->GetSkinName(), window->m_Name, wxString());
@@ -244,7 +245,7 @@ int SetWindowSize(CScriptCall& call)
   }
   const wxSize size(width, height);
   window->SetSize(size);
-  Unsnap(call.Host(), window);
+  Unsnap(call.State(), window);
   // Id 1 tells the window that a script sized it, so that it stores the
   // size as after a resize by the user.
   wxSizeEvent event(size, 1);
@@ -272,7 +273,7 @@ int SetWindowPosition(CScriptCall& call)
     return 0;
   const wxPoint point(call.LooseInteger(2), call.LooseInteger(3));
   window->Move(point, false);
-  Unsnap(call.Host(), window);
+  Unsnap(call.State(), window);
   // Id 1: a script moved the window; the window stores the position.
   wxMoveEvent event(point, 1);
   window->SafelyProcessEvent(event);

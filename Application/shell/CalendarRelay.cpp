@@ -5,6 +5,7 @@
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/CustomEvent.h"
 #include "windows/WindowAlarm.h"
 
@@ -18,8 +19,8 @@ void CCalendarRelay::OnCalendarsChanged(const CStoreChange& change)
   // While the calendars load, each slice's flush would walk the whole store
   // for due alarms; the load's end looks once.
   const bool loading = m_App.IsLoadRunning();
-  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !loading)
-    m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+  if (m_App.m_Session && m_App.m_Session->Skins().alarmWindow && !loading)
+    m_App.m_Session->Skins().alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
   // manager window reads the store when it rebuilds its list. The load's
   // slices are drawn only now and then, a window a turn: at 100,000 items
@@ -45,8 +46,8 @@ void CCalendarRelay::OnCalendarsChanged(const CStoreChange& change)
 
 void CCalendarRelay::OnComponentRemoved(const wxString& uid, const CStoreChange& change)
 {
-  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
-    m_App.m_SkinData->alarmWindow->RemoveAlarm(uid);
+  if (m_App.m_Session && m_App.m_Session->Skins().alarmWindow)
+    m_App.m_Session->Skins().alarmWindow->RemoveAlarm(uid);
   // A deletion goes live without a flush: this is its only notice.
   m_App.NoteStoreChange(change);
 }

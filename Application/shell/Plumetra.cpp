@@ -7,7 +7,6 @@
 
 #include <curl/curl.h>
 #include <libical/ical.h>
-#include <lua.hpp>
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/event.h>
@@ -70,6 +69,7 @@
 #include "windows/WindowManager.h"
 #include "windows/skinset/LoadedSkinCategories.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/skinset/SkinManager.h"
 
 const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
@@ -140,11 +140,6 @@ CListItemMaker c_ListItemMaker;
 CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
 
-void LuaStateDeleter::operator()(lua_State* state) const
-{
-  lua_close(state);
-}
-
 CPlumetra::CPlumetra()
     : m_SettingsCalendars(std::make_unique<CSettingsCalendars>(m_CalendarManager, m_PluginManager))
 {
@@ -175,7 +170,7 @@ CPlumetra::~CPlumetra()
   CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
-  m_LuaState.reset();
+  m_Session.reset();
   m_Locale.reset();
   icalmemory_free_ring();
   free_zone_directory();
@@ -324,7 +319,7 @@ bool CPlumetra::OnInit()
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
   CDialogMessage::InstallPresenter({m_Config.get(), *m_Host});
-  m_LuaState.reset();
+  m_Session.reset();
   m_Refreshing = false;
 
   OpenLogFile();
@@ -384,10 +379,10 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
   m_Program = std::make_unique<ProgramContext>(ProgramContext{views, *m_PluginManager, *m_SkinManager});
   HandSettings();
-  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
+  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_Session));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
-  m_TrayIcon = std::make_unique<CTrayIcon>(*m_Program);
+  m_TrayIcon = std::make_unique<CTrayIcon>(*m_Program, [this] { return m_Session.get(); });
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
   if (CRequestSender::IsListening(service))
@@ -597,9 +592,10 @@ void CPlumetra::ReleaseAll()
   m_Host->EndHelp();
   m_TrayIcon.reset();
   m_Host->StopQuitRetries();
-  // Out of the member first: windows that go ask the application for skins.
-  std::unique_ptr<SkinData> skins = std::move(m_SkinData);
-  skins.reset();
+  // Out of the member first: what goes with it must find no session left.
+  // Its script state closes with it, after its windows.
+  std::unique_ptr<CSkinSession> session = std::move(m_Session);
+  session.reset();
   m_ScriptHost.reset();
   m_Program.reset();
   m_CalendarManager.reset();

@@ -38,10 +38,9 @@ class CTaskManager;
 class CControlWindow;
 class CTrayIcon;
 class CScriptHost;
+class CSkinSession;
 class CProgramHost;
 class CApplicationScriptHost;
-struct SkinData;
-struct lua_State;
 class wxLocale;
 class wxSingleInstanceChecker;
 class wxCommandEvent;
@@ -50,12 +49,6 @@ class CIPCServer;
 class CEdgeLayout;
 struct RedrawPass;
 struct CStoreChange;
-
-// Closes the script state; declared here so the header needs no Lua include.
-struct LuaStateDeleter
-{
-  void operator()(lua_State* state) const;
-};
 
 class CPlumetra : public wxApp
 {
@@ -312,6 +305,7 @@ public:
   std::vector<std::unique_ptr<CCalendarLoad>> m_ReadLoads;
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
+  // Outlives every session: it keeps the windows' places across refreshes.
   std::unique_ptr<CWindowManager> m_WindowManager;
   std::unique_ptr<CTaskManager> m_TaskManager;
   // Made by the start's first step, once m_Program exists, and handed it;
@@ -321,8 +315,10 @@ public:
   CControlWindow* m_ControlWindow = nullptr;  // a top-level window: ends with Destroy()
   std::unique_ptr<CTrayIcon> m_TrayIcon;
   std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;
-  std::unique_ptr<SkinData> m_SkinData;
-  std::unique_ptr<lua_State, LuaStateDeleter> m_LuaState;
+  // The skins, windows and script state of the last refresh that loaded
+  // skins; none before the first, and none once ReleaseAll took it down.
+  // A refresh replaces it whole.
+  std::unique_ptr<CSkinSession> m_Session;
   std::unique_ptr<wxLocale> m_Locale;
   std::unique_ptr<CIPCServer> m_IPCServer;
   std::unique_ptr<CHostBridge> m_HostBridge;  // the host services of the calendar kinds
@@ -363,7 +359,7 @@ public:
   // compared.
   std::vector<const CWindowContainer*> m_CaughtUp;
   unsigned long long m_CaughtUpChanges = 0;
-  const SkinData* m_CaughtUpSkins = nullptr;
+  const CSkinSession* m_CaughtUpSession = nullptr;
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.

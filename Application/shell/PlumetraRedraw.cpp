@@ -19,6 +19,7 @@
 #include "model/CalendarManager.h"
 #include "util/Log.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/Clock.h"
 #include "util/LuaCall.h"
 #include "util/Util.h"
@@ -100,13 +101,13 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
   if (m_WindowManager)
     m_WindowManager->UpdateScreenSize();
   const wxLongLong started = wxGetLocalTimeMillis();
-  if (!m_SkinData)
+  if (!m_Session)
     return nullptr;
   auto pass = std::make_unique<RedrawPass>();
   pass->force = force;
   pass->monthChangeOnly = monthChangeOnly;
   pass->keepCurrentLayouts = keepCurrentLayouts;
-  pass->skins = m_SkinData.get();
+  pass->session = m_Session.get();
   pass->started = started;
   // A full redraw serves a request queued before it: the start's own flush
   // asks for one just before the start draws every window anyway, which
@@ -125,14 +126,14 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
     m_StoreChanged = false;
 
   m_Redrawing = true;
-  CWindowTooltip* tooltip = m_SkinData->tooltipWindow.get();
+  CWindowTooltip* tooltip = m_Session->Skins().tooltipWindow.get();
   if (tooltip)
     tooltip->DisableTooltip();
 
   if (!monthChangeOnly)
   {
-    if (m_SkinData->alarmWindow)
-      m_SkinData->alarmWindow->ShowWindowIfNecessary(true);
+    if (m_Session->Skins().alarmWindow)
+      m_Session->Skins().alarmWindow->ShowWindowIfNecessary(true);
     if (m_TrayIcon)
     {
       m_TrayIcon->UpdateIcon(m_Refreshing);
@@ -163,7 +164,7 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
   const int mainDisplay = DisplayOf(wxPoint(0, 0));
   if (mainDisplay != wxNOT_FOUND)
     pass->layout = std::make_unique<CEdgeLayout>(wxDisplay(mainDisplay).GetClientArea());
-  pass->remaining = m_SkinData->WindowList();
+  pass->remaining = m_Session->Skins().WindowList();
   pass->remaining.Remove(nullptr);
   if (pass->layout)
     PutNewWindowsInTidyOrder(pass->remaining);
@@ -173,7 +174,7 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
 bool CPlumetra::RedrawNextWindow(RedrawPass& pass, CWindowContainer* toward)
 {
   // A refresh replaced the skin set the pass began on.
-  if (m_SkinData.get() != pass.skins)
+  if (m_Session.get() != pass.session)
   {
     pass.remaining.Clear();
     pass.todayDone = true;
@@ -195,7 +196,7 @@ bool CPlumetra::RedrawNextWindow(RedrawPass& pass, CWindowContainer* toward)
   else if (!pass.todayDone)
   {
     pass.todayDone = true;
-    CWindowContainer* today = m_SkinData->todayWindow.get();
+    CWindowContainer* today = m_Session->Skins().todayWindow.get();
     if (today && today->m_Impl.IsShown())
       RedrawOne(today, pass.force, pass.cascade, pass.keepCurrentLayouts);
   }
@@ -205,8 +206,8 @@ bool CPlumetra::RedrawNextWindow(RedrawPass& pass, CWindowContainer* toward)
 
 void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
 {
-  const bool sameSkins = m_SkinData && m_SkinData.get() == pass.skins;
-  if (sameSkins && !pass.monthChangeOnly && !pass.visible && !m_SkinData->windows.empty() &&
+  const bool sameSkins = m_Session && m_Session.get() == pass.session;
+  if (sameSkins && !pass.monthChangeOnly && !pass.visible && !m_Session->Skins().windows.empty() &&
       m_Config->m_CheckHiddenWindows.m_Value)
   {
     int answer = CDialogMessage::Question(
@@ -221,7 +222,7 @@ void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
     }
     else
     {
-      for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
+      for (const std::unique_ptr<CWindowContainer>& window : m_Session->Skins().windows)
       {
         if (!window)
           continue;
@@ -231,7 +232,7 @@ void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
     }
   }
 
-  CWindowTooltip* tooltip = sameSkins ? m_SkinData->tooltipWindow.get() : nullptr;
+  CWindowTooltip* tooltip = sameSkins ? m_Session->Skins().tooltipWindow.get() : nullptr;
   if (tooltip)
     tooltip->EnableTooltip(true);
   m_Redrawing = false;
@@ -294,7 +295,7 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
     // The window RedrawNextWindow draws next may first prepare its drawing
     // over turns of its own; not once the store changed under the pass:
     // what it prepared then would be stale by its drawing.
-    if (m_SkinData.get() == pass->skins && !pass->keepCurrentLayouts && !pass->remaining.empty() &&
+    if (m_Session.get() == pass->session && !pass->keepCurrentLayouts && !pass->remaining.empty() &&
         pass->storeChanges == m_StoreChangeCount)
     {
       CWindowContainer* next = FollowLinks(pass->remaining[0], [&](CWindowContainer* from) {
@@ -321,8 +322,8 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
     pass.reset();
     // The links the moves between the turns left alone, from the windows'
     // places as the pass left them.
-    if (m_WindowManager && m_SkinData)
-      m_WindowManager->UpdateWindowLinks(m_SkinData.get());
+    if (m_WindowManager && m_Session)
+      m_WindowManager->UpdateWindowLinks(&m_Session->Skins());
     return true;
   };
 }
@@ -335,7 +336,7 @@ bool CPlumetra::HandsOverToQueuedPass(RedrawPass& pass)
   // passed (the task list of 100,000 items held the windows a third of a
   // second). Only where the queued pass would put every window left where
   // this one would.
-  if (!pass.superseded || m_SkinData.get() != pass.skins || pass.keepCurrentLayouts || pass.monthChangeOnly)
+  if (!pass.superseded || m_Session.get() != pass.session || pass.keepCurrentLayouts || pass.monthChangeOnly)
     return false;
   if (std::any_of(pass.remaining.begin(), pass.remaining.end(),
                   [this](const CWindowContainer* window) { return AwaitsFirstPlace(*window); }))
@@ -436,7 +437,7 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
     return;
   // Drawn alone since the last change: it is as current as a pass would
   // make it.
-  if (input && m_CaughtUpChanges == m_StoreChangeCount && m_CaughtUpSkins == m_SkinData.get() &&
+  if (input && m_CaughtUpChanges == m_StoreChangeCount && m_CaughtUpSession == m_Session.get() &&
       std::find(m_CaughtUp.begin(), m_CaughtUp.end(), input) != m_CaughtUp.end())
     return;
   // A pass in slices begun after the last change has drawn its windows
@@ -449,7 +450,7 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
   {
     m_Redrawing = true;
     RedrawPass& pass = *m_ActivePass;
-    const CWindowContainer* today = m_SkinData ? m_SkinData->todayWindow.get() : nullptr;
+    const CWindowContainer* today = m_Session ? m_Session->Skins().todayWindow.get() : nullptr;
     if (input && input != today)
     {
       while (pass.remaining.Index(input) != wxNOT_FOUND && RedrawNextWindow(pass, input))
@@ -478,15 +479,15 @@ bool CPlumetra::CatchUpAlone(CWindowContainer* input)
   // to the rest. Drawn all in one go, a pointer crossing a window in those
   // few turns held the windows 300 ms at 100,000 items.
   const bool queued = (m_QueuedRedraw && !*m_QueuedRedraw) || IsLoadingCalendars();
-  if (!input || !queued || !m_SkinData || input == m_SkinData->todayWindow.get() || !m_WindowManager)
+  if (!input || !queued || !m_Session || input == m_Session->Skins().todayWindow.get() || !m_WindowManager)
     return false;
   if (AwaitsFirstPlace(*input))
     return false;
-  if (m_CaughtUpChanges != m_StoreChangeCount || m_CaughtUpSkins != m_SkinData.get())
+  if (m_CaughtUpChanges != m_StoreChangeCount || m_CaughtUpSession != m_Session.get())
   {
     m_CaughtUp.clear();
     m_CaughtUpChanges = m_StoreChangeCount;
-    m_CaughtUpSkins = m_SkinData.get();
+    m_CaughtUpSession = m_Session.get();
   }
   m_Redrawing = true;
   wxPoint cascade(0, 0);
@@ -499,7 +500,7 @@ bool CPlumetra::CatchUpAlone(CWindowContainer* input)
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)
 {
   // A script or menu command may ask before the first refresh loaded skins.
-  if (!window || !m_SkinData)
+  if (!window || !m_Session)
     return false;
   const wxString skin = window->GetSkinName();
   const wxString& name = window->m_Name;
@@ -515,7 +516,7 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   const wxSize size = window->m_Size;
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
 
-  const CWindowArray windows = m_SkinData->WindowList();
+  const CWindowArray windows = m_Session->Skins().WindowList();
   CWindowContainer* linked = m_WindowManager->GetLinkedWindow(windows, window);
   wxPoint position(0, 0);
   const bool placed = m_WindowManager->HasValue(skin, name);
@@ -565,7 +566,7 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   // over it.
   const bool newlyPlaced = !placed && visible;
   if (newlyPlaced && !linked)
-    position = m_WindowManager->FreePosition(m_SkinData.get(), window, position, CEdgeLayout::c_Gap);
+    position = m_WindowManager->FreePosition(&m_Session->Skins(), window, position, CEdgeLayout::c_Gap);
 
   position =
       CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, m_Config->m_KeepOnScreen.m_Value);

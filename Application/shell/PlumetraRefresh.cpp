@@ -35,6 +35,7 @@
 #include "skin/Skin.h"
 #include "util/Clock.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/skinset/SkinManager.h"
 #include "util/MessagePresenter.h"
 #include "util/SecretFilter.h"
@@ -155,10 +156,10 @@ void CPlumetra::LogPlugins()
 
 void CPlumetra::LogScriptGlobals()
 {
-  if (!m_LuaState)
+  if (!m_Session)
     return;
   ExternalLogPaused paused;
-  lua_State* state = m_LuaState.get();
+  lua_State* state = m_Session->ScriptState();
   CLog::Verbose(L"--------LUA GLOBALS--------");
   lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   lua_pushnil(state);
@@ -224,7 +225,7 @@ bool CPlumetra::RefreshSettings()
 
 bool CPlumetra::BeginRefresh(RefreshRun& run)
 {
-  run.todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
+  run.todayWasShown = m_Session && m_Session->Skins().todayWindow && m_Session->Skins().todayWindow->m_Impl.IsShown();
 
   EndCalendarLoad();
   CloseAllDialogs();
@@ -303,8 +304,10 @@ bool CPlumetra::LoadRefreshSkins(RefreshRun&)
     return false;
   }
   m_Config->SetRefreshStep(2);
-  m_SkinData.reset();
-  m_SkinData = std::move(skins);
+  // The old skins, windows and script state go whole before the new ones
+  // take their place, so that no window of either set meets the other.
+  m_Session.reset();
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), m_WindowManager.get());
   return true;
 }
 
@@ -312,9 +315,6 @@ bool CPlumetra::StartRefreshLoad(RefreshRun& run)
 {
   wxPropertyGridInterface::SetBoolChoices(_("Yes"), _("No"));
   LogEnvironment();
-
-  m_LuaState.reset(luaL_newstate());
-  luaL_openlibs(m_LuaState.get());
 
   LogPlugins();
   if (CLog::c_Mask & CLog::LOG_DEBUG)
@@ -343,8 +343,8 @@ void CPlumetra::RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(
   auto finished = [this, running, done = std::move(done)] {
     CCalendarLoad* load = *running;
     // The load's flushes left the alarms to its end.
-    if (m_SkinData && m_SkinData->alarmWindow)
-      m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+    if (m_Session && m_Session->Skins().alarmWindow)
+      m_Session->Skins().alarmWindow->ExtractAlarmsFromComponents();
     // On the next turn, not inside the load's own timer: the load ends
     // first, and `done` may show a box whose event loop would run a
     // refresh that ends every load.
@@ -501,8 +501,8 @@ void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
   m_CalendarManager->FlushComponents(allWritten);
   // The load's own flushes did not look for due alarms: each look walks
   // the whole store.
-  if (loadedInBackground && m_SkinData && m_SkinData->alarmWindow)
-    m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+  if (loadedInBackground && m_Session && m_Session->Skins().alarmWindow)
+    m_Session->Skins().alarmWindow->ExtractAlarmsFromComponents();
 }
 
 void CPlumetra::LoadRefreshScripts()
@@ -511,21 +511,21 @@ void CPlumetra::LoadRefreshScripts()
   // Made anew over the program context of this refresh: the states of
   // earlier ones, which may outlive it, find no host once it is replaced.
   m_ScriptHost = m_Program ? std::make_unique<CApplicationScriptHost>(*this, *m_Program) : nullptr;
-  RegisterLuaFunctions(m_LuaState.get(), m_ScriptHost.get());
+  RegisterLuaFunctions(m_Session->ScriptState(), m_ScriptHost.get());
   {
     const wxString workingDirectory = wxGetCwd();
     wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
-    m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_PROGRAM));
+    m_SkinManager->ReadCommonScripts(m_Session->ScriptState(), GetPath(PATH_SCRIPTS_PROGRAM));
     // In portable mode both are one folder; its scripts run once.
     if (GetPath(PATH_SCRIPTS_CONFIG) != GetPath(PATH_SCRIPTS_PROGRAM))
-      m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_CONFIG));
+      m_SkinManager->ReadCommonScripts(m_Session->ScriptState(), GetPath(PATH_SCRIPTS_CONFIG));
     wxSetWorkingDirectory(workingDirectory);
   }
-  for (auto& skin : m_SkinData->skins)
+  for (auto& skin : m_Session->Skins().skins)
   {
     if (!skin.second)
       continue;
-    skin.second->LoadScripts(m_LuaState.get());
+    skin.second->LoadScripts(m_Session->ScriptState());
     skin.second->ReadCategories(false);
   }
   if (CLog::c_Mask & CLog::LOG_VERBOSE)
@@ -540,10 +540,10 @@ void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground
 {
   CDialogComponent::CreateCategoryBitmaps(CDialogStores(*m_Program));
 
-  for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
+  for (const std::unique_ptr<CWindowContainer>& window : m_Session->Skins().windows)
     if (window && window->m_CreateAction)
       m_Host->ExecuteAction(window->m_CreateAction.get());
-  CWindowContainer* today = m_SkinData->todayWindow.get();
+  CWindowContainer* today = m_Session->Skins().todayWindow.get();
   if (todayWasShown && m_Config->m_EventsInTray.m_Value && today)
   {
     m_Host->ExecuteAction(today->m_CreateAction.get());

@@ -10,6 +10,7 @@
 #include "model/CalendarObserver.h"
 #include "util/Log.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
@@ -49,10 +50,10 @@ void CPlumetra::ForgetStaleWindowsGone()
   if (m_StaleWindows.empty())
     return;
   CWindowArray shown;
-  if (m_SkinData)
+  if (m_Session)
   {
-    shown = m_SkinData->WindowList();
-    shown.Add(m_SkinData->todayWindow.get());
+    shown = m_Session->Skins().WindowList();
+    shown.Add(m_Session->Skins().todayWindow.get());
   }
   m_StaleWindows.erase(std::remove_if(m_StaleWindows.begin(), m_StaleWindows.end(),
                                       [&shown](CWindowContainer* window) { return shown.Index(window) == wxNOT_FOUND; }),
@@ -63,7 +64,7 @@ bool CPlumetra::NoteScopedChange(const CStoreChange& change)
 {
   // While the start or a refresh runs its steps, its own redraw of every
   // window is still to come, and places the windows never placed.
-  if (change.everything || !m_SkinData || !m_WindowManager || !m_Steps || IsLoadingCalendars() || m_Refreshing)
+  if (change.everything || !m_Session || !m_WindowManager || !m_Steps || IsLoadingCalendars() || m_Refreshing)
     return false;
   if (!m_Steps->IsEmpty() && !m_StaleStepQueued && !(m_ActivePass && m_ActivePass->yields))
     return false;
@@ -73,14 +74,14 @@ bool CPlumetra::NoteScopedChange(const CStoreChange& change)
   // Counted as any change, for what was prepared or drawn before it; the
   // windows it leaves alone are not behind the store.
   ++m_StoreChangeCount;
-  CWindowArray windows = m_SkinData->WindowList();
+  CWindowArray windows = m_Session->Skins().WindowList();
   windows.Remove(nullptr);
   std::vector<CWindowContainer*> touched;
   for (CWindowContainer* window : windows)
     if (window->ShowsChange(change))
       touched.push_back(window);
   // The Today window hidden is laid out again when it next shows.
-  CWindowContainer* today = m_SkinData->todayWindow.get();
+  CWindowContainer* today = m_Session->Skins().todayWindow.get();
   if (today && today->m_Impl.IsShown() && today->ShowsChange(change))
     touched.push_back(today);
   // A window that hangs from one that may change its size moves with it.
@@ -103,7 +104,7 @@ bool CPlumetra::NoteScopedChange(const CStoreChange& change)
     if (!Holds(m_StaleWindows, window))
       m_StaleWindows.push_back(window);
   if (!touched.empty())
-    CloseTooltip(*m_SkinData);
+    CloseTooltip(m_Session->Skins());
   CLog::DebugArgs(L"A change of the store touches %i of %i windows", static_cast<int>(touched.size()),
                   static_cast<int>(windows.size() + (today ? 1 : 0)));
   if (!m_StaleWindows.empty() && !m_StaleStepQueued)
@@ -156,7 +157,7 @@ void CPlumetra::RedrawStale(CWindowContainer* window)
   const wxLongLong started = wxGetLocalTimeMillis();
   const bool outer = m_Redrawing;
   m_Redrawing = true;
-  CloseTooltip(*m_SkinData);
+  CloseTooltip(m_Session->Skins());
   // The windows it hangs from first, as a redraw of all places them.
   for (int steps = 0; steps < c_MaxLinkSteps && Holds(m_StaleWindows, window); ++steps)
   {

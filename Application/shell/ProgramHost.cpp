@@ -29,6 +29,7 @@
 #include "windows/CustomEvent.h"
 #include "windows/WindowContainer.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -180,9 +181,9 @@ void CProgramHost::ExecuteAction(Action* action)
 {
   // A request handled by a modal loop of the first refresh may come before
   // there is a script state.
-  lua_State* state = m_App.m_LuaState.get();
-  if (!action || !state)
+  if (!action || !m_App.m_Session)
     return;
+  lua_State* state = m_App.m_Session->ScriptState();
   lua_getglobal(state, action->name.utf8_str());
   for (const wxString& argument : action->runtimeArguments)
     lua_pushstring(state, argument.utf8_str());
@@ -291,9 +292,9 @@ wxString CProgramHost::GetApplicationTitle()
 CWindowArray CProgramHost::FindWindows(const wxString& key)
 {
   CWindowArray found;
-  const SkinData* skins = m_App.m_SkinData.get();
-  if (!skins)
+  if (!m_App.m_Session)
     return found;
+  const SkinData* skins = &m_App.m_Session->Skins();
   wxString skinPart;
   wxString windowPart = key;
   const int separator = key.Find(L"::");
@@ -334,19 +335,9 @@ CBackupCalendarFiles CProgramHost::GetBackupCalendarFiles()
   return CalendarFiles(m_App.m_CalendarManager.get());
 }
 
-SkinData* CProgramHost::GetSkinData()
+CSkinSession* CProgramHost::Session()
 {
-  return m_App.m_SkinData.get();
-}
-
-CWindowManager* CProgramHost::GetWindowManager()
-{
-  return m_App.m_WindowManager.get();
-}
-
-lua_State* CProgramHost::GetScriptState()
-{
-  return m_App.m_LuaState.get();
+  return m_App.m_Session.get();
 }
 
 wxWindow* CProgramHost::GetCommandWindow()
@@ -429,14 +420,4 @@ bool CProgramHost::IsLoadingCalendars()
 CControlWindow* CApplicationScriptHost::GetControlWindow()
 {
   return m_App.m_ControlWindow;
-}
-
-SkinData* CApplicationScriptHost::GetSkinData()
-{
-  return m_App.m_SkinData.get();
-}
-
-CWindowManager* CApplicationScriptHost::GetWindowManager()
-{
-  return m_App.m_WindowManager.get();
 }

@@ -50,9 +50,7 @@ class CProgramHost final : public CWindowHost, public CControlHost
   CBackupCalendarFiles GetBackupCalendarFiles() override;
 
   // What the windows and the control window reach besides.
-  SkinData* GetSkinData() override;
-  CWindowManager* GetWindowManager() override;
-  lua_State* GetScriptState() override;
+  CSkinSession* Session() override;
   wxWindow* GetCommandWindow() override;
   void CatchUpWithStore(CWindowContainer& input) override;
   bool IsRedrawingAll() override;
@@ -113,8 +111,6 @@ class CApplicationScriptHost final : public CScriptHost
   CApplicationScriptHost(CPlumetra& app, const ProgramContext& program) : CScriptHost(program), m_App(app) {}
 
   CControlWindow* GetControlWindow() override;
-  SkinData* GetSkinData() override;
-  CWindowManager* GetWindowManager() override;
 
  private:
   CPlumetra& m_App;

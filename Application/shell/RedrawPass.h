@@ -16,7 +16,7 @@
 #include "windows/EdgeLayout.h"
 #include "windows/WindowTypes.h"
 
-struct SkinData;
+class CSkinSession;
 class CItem;
 
 // One step of the work the items' next layout and drawing would do, by the
@@ -38,7 +38,7 @@ struct RedrawPass
   bool monthChangeOnly = false;
   bool keepCurrentLayouts = false;
   // The skin set the pass began on; a pass outlived by it ends.
-  const SkinData* skins = nullptr;
+  const CSkinSession* session = nullptr;
   // Some window or the status item can be reached.
   bool visible = false;
   bool tipShown = false;

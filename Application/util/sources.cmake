@@ -10,6 +10,7 @@ set(SUBSYSTEM_SOURCES
   LocalIni.cpp
   XmlLoad.cpp
   LuaCall.cpp
+  LuaRegistry.cpp
   Log.cpp
   LogStream.cpp
   MessagePresenter.cpp

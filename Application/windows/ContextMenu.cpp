@@ -6,18 +6,18 @@
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
-CContextMenu::CContextMenu() : wxMenu(0)
+CContextMenu::CContextMenu(CWindowTooltip* quiet) : wxMenu(0), m_Quiet(quiet)
 {
   platform::ShowMenuImages();
   // A tooltip popping up over an open menu would cover it.
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
-    tooltip->DisableTooltip();
+  if (m_Quiet)
+    m_Quiet->DisableTooltip();
 }
 
 CContextMenu::~CContextMenu()
 {
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
-    tooltip->EnableTooltip(false);
+  if (m_Quiet)
+    m_Quiet->EnableTooltip(false);
 }
 
 wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,

@@ -1,5 +1,5 @@
 // CContextMenu: the one menu type of every context menu of the program. It
-// keeps the skin's tooltip window quiet while it exists and offers two
+// keeps the tooltip window it is handed quiet while it exists and offers two
 // helpers that append an item or a submenu with an icon from the image
 // archive. Built, shown and destroyed on the GUI thread; the creator deletes
 // it after the pop-up.
@@ -7,14 +7,17 @@
 
 #include <wx/menu.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
+
+#include "windows/WindowTooltip.h"
 
 class CWindowContainer;
 
 class CContextMenu : public wxMenu
 {
  public:
-  // Disables the tooltip window, when one exists, while the menu lives.
-  CContextMenu();
+  // Disables the tooltip window (null: none) while the menu lives.
+  explicit CContextMenu(CWindowTooltip* quiet = nullptr);
   ~CContextMenu() override;
 
   // label: already translated. icon: a PNG file name in the image archive,
@@ -30,4 +33,8 @@ class CContextMenu : public wxMenu
 
   // Set on main context menus; only then are ids 10000-19999 script items.
   bool m_HasScriptItems = false;
+
+ private:
+  // A refresh run from the menu's command may take the window down first.
+  wxWeakRef<CWindowTooltip> m_Quiet;
 };

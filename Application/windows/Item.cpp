@@ -292,9 +292,14 @@ void CItem::Translate(const wxPoint& offset)
 
 void CItem::AddTooltips() {}
 
+CWindowTooltip* CItem::TooltipWindow() const
+{
+  return m_Window ? m_Window->TooltipWindow() : nullptr;
+}
+
 void CItem::ClearTooltips()
 {
-  CWindowTooltip* tooltip = m_Window ? m_Window->TooltipWindow() : nullptr;
+  CWindowTooltip* tooltip = TooltipWindow();
   for (const auto& client : m_Tooltips)
   {
     // The tooltip window must not go on showing an area that is gone.

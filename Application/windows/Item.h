@@ -28,6 +28,7 @@
 class wxMenu;
 class CSkin;
 class CWindowContainer;
+class CWindowTooltip;
 class CItemGroup;
 class IElementTextable;
 struct AppearanceItem;
@@ -94,6 +95,8 @@ class CItem
   virtual void Translate(const wxPoint& offset);
   virtual void AddTooltips();
   virtual void ClearTooltips();
+  // The tooltip window of the session the item's window belongs to, or null.
+  CWindowTooltip* TooltipWindow() const;
   // The first tooltip area containing the point, or null; not owned.
   virtual TooltipClient* GetToolTip(const wxPoint& point);
   // Draws into the layer image; `all` on full redraws. Returns the

@@ -297,8 +297,7 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
   // already: it is only placed and drawn again.
   if (!IsAlarmLayoutCurrent())
     Initialize(false);
-  CWindowHost& host = m_Context.windows;
-  CWindowManager* manager = host.GetWindowManager();
+  CWindowManager* manager = WindowManager();
   const wxString skinName = GetSkinName();
   if (manager && manager->HasValue(skinName, L"Alarm"))
   {
@@ -311,7 +310,7 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
     // a reminder that hides the list it reminds of is read with neither.
     Centre(wxBOTH);
     if (manager)
-      Move(manager->FreePosition(host.GetSkinData(), this, m_Position, CEdgeLayout::c_Gap), false);
+      Move(manager->FreePosition(LoadedSkins(), this, m_Position, CEdgeLayout::c_Gap), false);
   }
   m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
   RedrawWindow(true, true);

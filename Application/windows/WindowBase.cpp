@@ -15,6 +15,7 @@
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
+#include "windows/skinset/SkinSession.h"
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -95,7 +96,22 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& c
 
 CWindowTooltip* CWindowBase::TooltipWindow() const
 {
-  return m_Context.windows.GetTooltipWindow();
+  return m_Session ? m_Session->Tooltip() : nullptr;
+}
+
+CWindowManager* CWindowBase::WindowManager() const
+{
+  return m_Session ? m_Session->WindowManager() : nullptr;
+}
+
+SkinData* CWindowBase::LoadedSkins() const
+{
+  return m_Session ? m_Session->LoadedSkins() : nullptr;
+}
+
+lua_State* CWindowBase::ScriptState() const
+{
+  return m_Session ? m_Session->ScriptState() : nullptr;
 }
 
 CWindowBase::~CWindowBase()

@@ -24,6 +24,10 @@
 
 class wxMenu;
 class CSkin;
+class CSkinSession;
+class CWindowManager;
+struct SkinData;
+struct lua_State;
 class CWindowTooltip;
 struct Action;
 
@@ -70,8 +74,16 @@ class CWindowBase : public wxEvtHandler
   const ViewContext& Context() const { return m_Context; }
   // The settings of this (skin, window) pair.
   const CWindowSettings& Settings() const { return *m_Settings; }
-  // The host's tooltip window, or null.
+  // The loaded skin set this window belongs to, handed by the session when
+  // it takes the window; null for a window made outside any (tests).
+  CSkinSession* Session() const { return m_Session; }
+  void JoinSession(CSkinSession& session) { m_Session = &session; }
+  // The session's tooltip window, window manager, skin set (null while the
+  // session is taken down) and script state; each null without a session.
   CWindowTooltip* TooltipWindow() const;
+  CWindowManager* WindowManager() const;
+  SkinData* LoadedSkins() const;
+  lua_State* ScriptState() const;
   wxPoint GetPosition() const;
   // Moves the platform window; the recorded position is what the platform
   // reports when keepPlatformPosition is set, else the point.
@@ -141,6 +153,7 @@ class CWindowBase : public wxEvtHandler
 
  protected:
   ViewContext m_Context;
+  CSkinSession* m_Session = nullptr;
   std::unique_ptr<CWindowSettings> m_Settings;
 
   // The window's "TransparencyType" setting.

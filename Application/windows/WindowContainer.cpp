@@ -381,8 +381,7 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
     CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
   if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
     CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
-  CWindowHost& host = m_Context.windows;
-  if (CWindowManager* manager = host.GetWindowManager())
+  if (CWindowManager* manager = WindowManager())
   {
     const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
     if (stored.x != -1 && m_SkinSize.x != -1)

@@ -59,9 +59,8 @@ eEventResult Dispatch(const CItems& items, eEventResult (CItem::*handler)(Event&
   return result;
 }
 
-CWindowArray SkinWindows(CWindowHost& host)
+CWindowArray SkinWindows(const SkinData* skins)
 {
-  SkinData* skins = host.GetSkinData();
   return skins ? skins->WindowList() : CWindowArray();
 }
 
@@ -123,7 +122,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
   const WindowInputScope scope(m_Context.windows, *this);
   CConfig& config = m_Context.settings;
   if (config.m_BringFrontOnClick.m_Value)
-    BringAllWindowsOnTop(m_Context.windows.GetSkinData());
+    BringAllWindowsOnTop(LoadedSkins());
   const wxPoint clicked = event.GetPosition();
   if (!HandleLuaEvent(&event))
     return;
@@ -148,7 +147,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
   {
     if (platform::ShiftKeyHeld())
     {
-      for (CWindowContainer* other : SkinWindows(m_Context.windows))
+      for (CWindowContainer* other : SkinWindows(LoadedSkins()))
       {
         if (!other || other == this || !other->m_Impl.IsShown())
           continue;
@@ -191,7 +190,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
     if (TransparencyType() == TRANSPARENCY_COPY && m_Position != m_DragStart)
       RedrawWindow(false, true);
     const bool together = platform::ShiftKeyHeld();
-    for (CWindowContainer* window : SkinWindows(m_Context.windows))
+    for (CWindowContainer* window : SkinWindows(LoadedSkins()))
     {
       if (!window)
         continue;
@@ -253,14 +252,13 @@ void CWindowContainer::DragMove()
   wxMoveEvent moved(m_Position, 0);
   OnMove(moved);
 
-  CWindowHost& host = m_Context.windows;
-  SkinData* skins = host.GetSkinData();
+  SkinData* skins = LoadedSkins();
   const bool special =
       skins && ((skins->alarmWindow && static_cast<CWindowContainer*>(skins->alarmWindow.get()) == this) ||
                 skins->todayWindow.get() == this);
   if (!platform::ShiftKeyHeld() || special)
     return;
-  for (CWindowContainer* other : SkinWindows(m_Context.windows))
+  for (CWindowContainer* other : SkinWindows(LoadedSkins()))
   {
     // Only the windows that joined at the press have an offset of this drag.
     if (!other || other == this || !other->m_Impl.IsShown() || !other->m_Dragging)

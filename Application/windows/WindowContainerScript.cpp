@@ -26,11 +26,6 @@ int EventKeyOf(int id)
   return c_Keys[id];
 }
 
-lua_State* ScriptState(CWindowHost& host)
-{
-  return host.GetScriptState();
-}
-
 void SetField(lua_State* state, const char* key, int value)
 {
   lua_pushstring(state, key);
@@ -54,7 +49,7 @@ void CWindowContainer::SetLuaEventHandler(int functionRef, int id, wxString argu
   {
     // Nothing else refers to the old function; kept in the registry it
     // would live as long as the state.
-    if (lua_State* state = ScriptState(m_Context.windows))
+    if (lua_State* state = ScriptState())
       luaL_unref(state, LUA_REGISTRYINDEX, replaced->second.function);
   }
   m_LuaHandlers[key] = LuaWindowHandler{key, functionRef, argument};
@@ -65,7 +60,7 @@ bool CWindowContainer::HandleLuaEvent(const wxEvent* event)
   if (!event)
     return true;
   auto found = m_LuaHandlers.find(event->GetEventType());
-  lua_State* state = ScriptState(m_Context.windows);
+  lua_State* state = ScriptState();
   if (found == m_LuaHandlers.end() || !state)
     return true;
   // A copy: the handler may register another one for its own event.
@@ -80,7 +75,7 @@ bool CWindowContainer::HandleLuaEvent(const wxEvent* event)
 bool CWindowContainer::SendLuaEvent(LUA_EVENTS event, const CStringMap& arguments)
 {
   auto found = m_LuaHandlers.find(static_cast<int>(event));
-  lua_State* state = ScriptState(m_Context.windows);
+  lua_State* state = ScriptState();
   if (found == m_LuaHandlers.end() || !state)
     return true;
   const LuaWindowHandler handler = found->second;

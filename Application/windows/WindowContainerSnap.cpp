@@ -19,11 +19,6 @@ bool RedrawingAll(CWindowHost& host)
   return host.IsRedrawingAll();
 }
 
-CWindowManager* Manager(CWindowHost& host)
-{
-  return host.GetWindowManager();
-}
-
 // One axis of snapping `start` (with `length`) against the other's
 // `otherStart` and `otherLength`; candidates in order, the last that holds
 // wins, then the centre.
@@ -56,9 +51,7 @@ wxPoint CWindowContainer::SnapWindow(wxRect rect)
   if (distance < 1 || RedrawingAll(m_Context.windows) || rect.width <= 0 || rect.height <= 0)
     return rect.GetTopLeft();
 
-  CWindowHost& host = m_Context.windows;
-  SkinData* skins = host.GetSkinData();
-  if (skins)
+  if (SkinData* skins = LoadedSkins())
   {
     for (CWindowContainer* other : skins->WindowList())
     {
@@ -115,7 +108,7 @@ wxSize CWindowContainer::SnapResize(wxSize size)
 
 void CWindowContainer::StorePosition()
 {
-  CWindowManager* manager = Manager(m_Context.windows);
+  CWindowManager* manager = WindowManager();
   if (!manager)
     return;
   wxPoint stored = m_Position;
@@ -138,8 +131,8 @@ void CWindowContainer::OnMove(wxMoveEvent& event)
   }
   if (!RedrawingAll(m_Context.windows))
   {
-    if (CWindowManager* manager = Manager(m_Context.windows))
-      manager->UpdateWindowLinks(m_Context.windows.GetSkinData());
+    if (CWindowManager* manager = WindowManager())
+      manager->UpdateWindowLinks(LoadedSkins());
   }
 }
 
@@ -151,10 +144,10 @@ void CWindowContainer::OnSize(wxSizeEvent& event)
     return;
   m_Size = event.GetSize();
   CLog::DebugArgs(L"Saved size to settings (%s): %i, %i", m_Name, m_Size.x, m_Size.y);
-  if (CWindowManager* manager = Manager(m_Context.windows))
+  if (CWindowManager* manager = WindowManager())
   {
     manager->SetSize(GetSkinName(), m_Name, m_Size);
-    manager->UpdateWindowLinks(m_Context.windows.GetSkinData());
+    manager->UpdateWindowLinks(LoadedSkins());
   }
 }
 

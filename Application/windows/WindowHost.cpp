@@ -7,8 +7,6 @@
 #include <wx/menu.h>
 
 #include "handlers/CalendarRead.h"
-#include "windows/skinset/SkinData.h"
-#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -34,18 +32,6 @@ CWindowHost* CWindowHost::Current()
 bool CWindowHost::Exists(const CWindowHost* host)
 {
   return host && std::find(c_Hosts.begin(), c_Hosts.end(), host) != c_Hosts.end();
-}
-
-CWindowTooltip* CWindowHost::TooltipWindow()
-{
-  CWindowHost* host = Current();
-  return host ? host->GetTooltipWindow() : nullptr;
-}
-
-CWindowTooltip* CWindowHost::GetTooltipWindow()
-{
-  SkinData* skins = GetSkinData();
-  return skins ? skins->tooltipWindow.get() : nullptr;
 }
 
 void CWindowHost::DeleteContextMenu(wxMenu* menu)

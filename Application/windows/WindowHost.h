@@ -1,9 +1,10 @@
 // CWindowHost: the program's actions (CProgramActions) and what the skin
-// windows and their items need besides: the loaded skin set (the tooltip
-// window, the window list), the window manager, the window that receives the
-// commands of their pop-up menus and the reads they hand on. The application
-// implements it and keeps one registered for its lifetime; tests answer it
-// with testing_seams::CQuietWindowHost. GUI thread only.
+// windows and their items need besides their session (CSkinSession, which
+// holds the skins, the tooltip window, the window manager and the script
+// state): the window that receives the commands of their pop-up menus and
+// the reads they hand on. The application implements it and keeps one
+// registered for its lifetime; tests answer it with
+// testing_seams::CQuietWindowHost. GUI thread only.
 #pragma once
 
 #include <functional>
@@ -19,33 +20,17 @@ class CCalendarRead;
 class wxMenu;
 class wxWindow;
 class CWindowContainer;
-class CWindowManager;
-class CWindowTooltip;
 struct CMenuContext;
-struct SkinData;
-struct lua_State;
 
 class CWindowHost : public CProgramActions
 {
  public:
   // The host made last that still exists, or null.
   static CWindowHost* Current();
-  // The current host's tooltip window, or null without a host, skins or
-  // tooltip window.
-  static CWindowTooltip* TooltipWindow();
   // Whether the host still exists: what a queued call checks before it
   // runs, as the host may have gone in the meantime.
   static bool Exists(const CWindowHost* host);
 
-  // Null while no skins are loaded.
-  virtual SkinData* GetSkinData() = 0;
-  // The loaded skins' tooltip window, or null.
-  CWindowTooltip* GetTooltipWindow();
-  // May be null.
-  virtual CWindowManager* GetWindowManager() = 0;
-  // The state that window script handlers are registered in; null while
-  // there is none.
-  virtual lua_State* GetScriptState() { return nullptr; }
   // Where the commands of a window's pop-up menu go; may be null.
   virtual wxWindow* GetCommandWindow() = 0;
   // Called before `input` handles input: a store change since the last

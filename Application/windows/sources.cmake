@@ -32,6 +32,7 @@ set(SUBSYSTEM_SOURCES
   TooltipContents.cpp
   skinset/LoadedSkinCategories.cpp
   skinset/SkinData.cpp
+  skinset/SkinSession.cpp
   skinset/SkinIni.cpp
   skinset/SkinIniCalendar.cpp
   skinset/SkinIniLists.cpp

@@ -1,6 +1,6 @@
-// A control window's host that asks the application for nothing: no skins,
-// no window manager, status item or script state, no backups, and no
-// calendars still loading. Tests override what they watch; the program's
+// A control window's host that asks the application for nothing: no session
+// of skins (nor their window manager and script state), no status item, no
+// backups, and no calendars still loading. Tests override what they watch; the program's
 // actions the control window runs are its program context's window host's.
 #pragma once
 
@@ -11,10 +11,8 @@ namespace testing_seams
 class CQuietControlHost : public CControlHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  CSkinSession* Session() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return nullptr; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
   bool IsLoadingCalendars() override { return false; }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AppSession.h"
 #include "config/Config.h"
 #include "lists/ListTestSupport.h"
 #include "model/CalendarManager.h"
@@ -38,7 +39,7 @@ class CStoreWindows
   ~CStoreWindows()
   {
     CPlumetra& app = wxGetApp();
-    app.m_SkinData.reset();
+    app.m_Session.reset();
     app.m_CalendarRelay.reset();
     app.m_CalendarManager->Clear(wxString(), false);
     m_Calendar.reset();
@@ -61,7 +62,7 @@ class CStoreWindows
       app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
     }
     (skins->windows.push_back(std::move(windows)), ...);
-    app.m_SkinData = std::move(skins);
+    InstallSession(app, std::move(skins));
   }
 
   std::unique_ptr<list_test::CLocalCalendar> m_Calendar;

@@ -55,8 +55,6 @@ class CQuietWindowHost : public CWindowHost
   wxString GetSettingsFile() override { return wxString(); }
   CBackupCalendarFiles GetBackupCalendarFiles() override { return CBackupCalendarFiles(); }
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void CatchUpWithStore(CWindowContainer&) override {}
   bool IsRedrawingAll() override { return false; }

@@ -42,6 +42,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -80,13 +81,8 @@ inline wxArrayString Uids(std::initializer_list<const char*> uids)
 class CCommandHost : public CControlHost
 {
  public:
-  CCommandHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
-  ~CCommandHost() override { lua_close(m_State); }
-
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  CSkinSession* Session() override { return &m_Session; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return m_State; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
   bool IsLoadingCalendars() override { return false; }
@@ -96,9 +92,7 @@ class CCommandHost : public CControlHost
   CWindowArray FindWindows(const wxString& key)
   {
     CWindowArray found;
-    if (!m_Skins)
-      return found;
-    for (const auto& window : m_Skins->windows)
+    for (const auto& window : m_Session.Skins().windows)
     {
       if (window && window->m_Name == key)
         found.Add(window.get());
@@ -120,8 +114,9 @@ class CCommandHost : public CControlHost
     return luaL_ref(m_State, LUA_REGISTRYINDEX);
   }
 
-  lua_State* m_State;
-  SkinData* m_Skins = nullptr;
+  // The test's skins, the windows of which stay outside it, and its script state.
+  CSkinSession m_Session{std::make_unique<SkinData>(), nullptr};
+  lua_State* m_State = m_Session.ScriptState();
   wxDateTime m_Month;
   std::string m_Redraws;  // 'A' redraw all, 'M' month windows, 'F' rebuilding
   std::vector<CWindowContainer*> m_RedrawnOne;
@@ -217,7 +212,6 @@ struct Commands : ::testing::Test
     m_Alarms.ReloadAlarms();
     m_Editors.m_Store = &m_Program.store;
     m_Editors.m_Alarms = &m_Alarms;
-    m_Host.m_Skins = &m_Skins;
     m_Bridge = std::make_unique<CHostBridge>(wxGetApp());
     m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
@@ -291,8 +285,8 @@ struct Commands : ::testing::Test
   wxString m_Folder;
   CAppPaths::CScopedRestore m_Paths;
   CBareSkin m_Skin{L"Clear"};
-  SkinData m_Skins;
   CCommandHost m_Host;
+  SkinData& m_Skins = m_Host.m_Session.Skins();
   CEditorHost m_Editors{m_Host};
   testing_seams::TestProgram m_Program{&m_Editors};
   CAlarmManager& m_Alarms = m_Program.alarms;

@@ -44,9 +44,10 @@ CConfig& Config()
 class CMenuHost : public testing_seams::CQuietControlHost
 {
  public:
-  SkinData* GetSkinData() override { return m_Skins; }
+  CSkinSession* Session() override { return m_Loaded ? &m_Session : nullptr; }
 
-  SkinData* m_Skins = nullptr;
+  CSkinSession m_Session{std::make_unique<SkinData>(), nullptr};
+  bool m_Loaded = true;  // false: as before a refresh loaded any skins
 };
 
 // An item that offers its own menu (or, with no title, none) and notes the
@@ -154,7 +155,6 @@ struct ControlMenus : ::testing::Test
   {
     // The program's settings are the ones the test reads and writes.
     CConfig::SetCurrent(&m_Program.settings);
-    m_Host.m_Skins = &m_Skins;
     m_Window = new CControlWindow(m_Host, m_Program.Context());
   }
   void TearDown() override
@@ -192,8 +192,8 @@ struct ControlMenus : ::testing::Test
   }
 
   CBareSkin m_Skin{L"Test"};
-  SkinData m_Skins;
   CMenuHost m_Host;
+  SkinData& m_Skins = m_Host.m_Session.Skins();
   testing_seams::TestProgram m_Program;
   CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Window = nullptr;
@@ -435,7 +435,7 @@ TEST_F(ControlMenus, ShowAndHideAllFollowTheVisibleWindows)
     EXPECT_EQ(visible != 3, menu->IsEnabled(548)) << "three entries, the empty one included";
     EXPECT_EQ(visible != 0, menu->IsEnabled(549));
   }
-  m_Host.m_Skins = nullptr;
+  m_Host.m_Loaded = false;
   std::unique_ptr<CContextMenu> none(m_Window->CreateWindowsMenu());
   EXPECT_EQ(0u, none->GetMenuItemCount()) << "no skins loaded";
 }

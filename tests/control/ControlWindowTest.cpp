@@ -35,6 +35,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -60,18 +61,13 @@ using testing_files::WriteText;
 
 // A host with a script state; it notes the backups it was asked for, and
 // CTestActions notes here the actions run and the redraws and displayed
-// months asked for. The skins and the window manager are the test's, when it
-// gives them.
+// months asked for. The skins and the window manager are the test's
+// session, when it gives one.
 class CTestHost : public CControlHost
 {
  public:
-  CTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
-  ~CTestHost() override { lua_close(m_State); }
-
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
+  CSkinSession* Session() override { return m_Given ? m_Given : &m_Own; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return m_State; }
   void OrganizeBackups(int keep) override { m_Backups.push_back(keep); }
   void SetStartTime(long long) override {}
   bool IsLoadingCalendars() override { return false; }
@@ -91,26 +87,21 @@ class CTestHost : public CControlHost
     return value;
   }
 
-  lua_State* m_State;
+  CSkinSession m_Own{std::make_unique<SkinData>(), nullptr};  // no skins, a script state
+  lua_State* m_State = m_Own.ScriptState();
+  CSkinSession* m_Given = nullptr;
   std::vector<wxString> m_Actions;
-  SkinData* m_Skins = nullptr;
-  CWindowManager* m_Windows = nullptr;
   std::vector<Clock::time_point> m_Redraws;      // without renewing
   std::vector<Clock::time_point> m_FullRedraws;  // with the desktop copied again
   std::vector<wxDateTime> m_Months;
   std::vector<int> m_Backups;
 };
 
-// The program's actions the control window runs, noted in its host's fields;
-// the loaded skins, the window manager and the script state are the
-// application's.
+// The program's actions the control window runs, noted in its host's fields.
 class CTestActions : public testing_seams::CQuietWindowHost
 {
  public:
   explicit CTestActions(CTestHost& host) : m_Host(host) {}
-  SkinData* GetSkinData() override { return wxGetApp().m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return wxGetApp().m_WindowManager.get(); }
-  lua_State* GetScriptState() override { return wxGetApp().m_LuaState.get(); }
   void ExecuteAction(Action* action) override { m_Host.m_Actions.push_back(action->name); }
   void Redraw(eRedraw kind) override
   {
@@ -354,13 +345,11 @@ TEST_F(ControlWindowTest, WrittenSettingsLeaveTheirValuesOutOfTheLog)
 TEST_F(ControlWindowTest, ContextMenusWithIconsKeepTheTooltipQuietWhileTheyExist)
 {
   CBareSkin skin(L"Test");
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
-  CWindowTooltip& tooltip = *wxGetApp().m_SkinData->tooltipWindow;
+  CWindowTooltip tooltip(&skin, testing_seams::Views());
   {
-    auto menu = std::make_unique<CContextMenu>();
+    auto menu = std::make_unique<CContextMenu>(&tooltip);
     CContextMenu::AppendMenuItem(menu.get(), 100, L"Today", L"today.png", L"Home", false, nullptr);
-    auto* more = new CContextMenu();
+    auto* more = new CContextMenu(&tooltip);
     wxMenuItem* check = CContextMenu::AppendMenuItem(more, 101, L"Done", L"check.png", wxString(), true, nullptr);
     CContextMenu::AppendSubMenu(menu.get(), L"More", L"calendar.png", more);
     EXPECT_TRUE(check->IsCheckable());
@@ -369,7 +358,6 @@ TEST_F(ControlWindowTest, ContextMenusWithIconsKeepTheTooltipQuietWhileTheyExist
     EXPECT_FALSE(tooltip.m_OpenTimer.IsRunning());
   }
   EXPECT_EQ(0, tooltip.m_DisableCount) << "closing gives back what opening took";
-  wxGetApp().m_SkinData.reset();
 }
 
 namespace
@@ -536,24 +524,34 @@ struct DateChange : LocalCalendars
   {
     CClock::Set(wxDateTime(31, wxDateTime::Jan, 2026, 23, 59, 0));
     LocalCalendars::SetUp();
-    m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
-    m_Skins.todayWindow->Create();
-    m_Host.m_Skins = &m_Skins;
+    auto skins = std::make_unique<SkinData>();
+    skins->todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
+    skins->todayWindow->Create();
+    Give(std::move(skins), nullptr);
   }
   void TearDown() override
   {
     LocalCalendars::TearDown();
-    m_Skins.todayWindow.reset();
+    m_Host.m_Given = nullptr;
+    m_Session.reset();
+  }
+  // The skins, over the window manager (none: none), become the host's session.
+  void Give(std::unique_ptr<SkinData> skins, CWindowManager* windows)
+  {
+    m_Host.m_Given = nullptr;
+    m_Session.reset();
+    m_Session = std::make_unique<CSkinSession>(std::move(skins), windows);
+    m_Host.m_Given = m_Session.get();
   }
   void Tick()
   {
     wxTimerEvent event(m_Window->m_TickTimer);
     m_Window->OnTimer(event);
   }
-  CWindowContainer& Today() { return *m_Skins.todayWindow; }
+  CWindowContainer& Today() { return *m_Session->Skins().todayWindow; }
 
   CBareSkin m_Skin{L"Test"};
-  SkinData m_Skins;
+  std::unique_ptr<CSkinSession> m_Session;
 };
 }  // namespace
 
@@ -606,11 +604,13 @@ TEST_F(DateChange, TheTodayTileFirstShowsOnNoOtherWindowAndStaysThere)
 {
   // It was centred on the screen, over whatever window stood there.
   CWindowManager windows(*CConfig::Current());
-  m_Host.m_Windows = &windows;
+  auto skins = std::make_unique<SkinData>();
+  skins->todayWindow = std::move(m_Session->Skins().todayWindow);
   const wxRect area = wxDisplay(0u).GetClientArea();
   const wxRect middle(area.x + area.width / 2 - 200, area.y + area.height / 2 - 200, 400, 400);
-  m_Skins.windows.push_back(std::make_unique<CWindowContainer>(L"Middle", &m_Skin, testing_seams::Views()));
-  m_Skins.windows.back()->m_Size = middle.GetSize();
+  skins->windows.push_back(std::make_unique<CWindowContainer>(L"Middle", &m_Skin, testing_seams::Views()));
+  skins->windows.back()->m_Size = middle.GetSize();
+  Give(std::move(skins), &windows);
   windows.SetPosition(L"Test", L"Middle", middle.GetPosition());
   Today().m_SkinSize = wxSize(120, 80);
 
@@ -627,8 +627,8 @@ TEST_F(DateChange, TheTodayTileFirstShowsOnNoOtherWindowAndStaysThere)
   m_Window->ShowTodayWindow(true);
   EXPECT_EQ(today.GetPosition(), Today().m_Position);
 
-  m_Host.m_Windows = nullptr;
-  m_Skins.windows.clear();
+  m_Host.m_Given = nullptr;
+  m_Session.reset();
 }
 
 namespace

@@ -26,6 +26,8 @@
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
 #include "windows/SkinItemsSupport.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -92,11 +94,9 @@ class ItemCalendarInput : public testing::Test
     m_File.reset();
     // The window gives its script handlers back to the state.
     m_Window.reset();
+    m_Session.reset();
     CHostServices::Install(m_Previous);
     CClock::Set(wxDateTime());
-    if (m_Host.m_State)
-      lua_close(m_Host.m_State);
-    m_Host.m_State = nullptr;
     testing_seams::Reset();
   }
 
@@ -206,6 +206,7 @@ class ItemCalendarInput : public testing::Test
   std::unique_ptr<CLocalCalendar> m_File;  // its handler outlives the store's items
   std::unique_ptr<CStoreHost> m_Services;
   std::unique_ptr<CWindowContainer> m_Window;
+  std::unique_ptr<CSkinSession> m_Session;  // the window's script state, where a test wants one
   std::unique_ptr<CItemCalendar> m_Calendar;
   wxPoint m_Origin;
   wxRect m_DragRect;  // where the drag item stood before the release
@@ -213,16 +214,17 @@ class ItemCalendarInput : public testing::Test
 
 TEST_F(ItemCalendarInput, ClicksTellTheWindowsScripts)
 {
-  m_Host.m_State = luaL_newstate();
-  luaL_openlibs(m_Host.m_State);
+  m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), nullptr);
+  m_Window->JoinSession(*m_Session);
+  lua_State* state = m_Session->ScriptState();
   // Scripts name the day click and double-click by the indexes 15 and 16.
   for (int event : {1002, 1003})
   {
     const std::string chunk = "function f(p) seen = (seen or '') .. '" + std::to_string(event) +
                               ":' .. p.date .. '/' .. p.calendar .. ' ' end";
-    ASSERT_EQ(LUA_OK, luaL_dostring(m_Host.m_State, chunk.c_str()));
-    lua_getglobal(m_Host.m_State, "f");
-    m_Window->SetLuaEventHandler(luaL_ref(m_Host.m_State, LUA_REGISTRYINDEX), event - 1002 + 15, wxString());
+    ASSERT_EQ(LUA_OK, luaL_dostring(state, chunk.c_str()));
+    lua_getglobal(state, "f");
+    m_Window->SetLuaEventHandler(luaL_ref(state, LUA_REGISTRYINDEX), event - 1002 + 15, wxString());
   }
   CConfig::Current()->m_DoubleClickCalendarAction.Set(wxString(), wxString(), 3);
   LayOut(false);
@@ -231,9 +233,9 @@ TEST_F(ItemCalendarInput, ClicksTellTheWindowsScripts)
   Send(&CItem::OnLeftDown, {10, 250});
   Send(&CItem::OnLeftDoubleClick, InCell(8));
   Send(&CItem::OnLeftDoubleClick, {10, 250});
-  luaL_dostring(m_Host.m_State, "return seen");
-  EXPECT_STREQ("1002:05-03-2024/month 1003:05-03-2024/month ", lua_tostring(m_Host.m_State, -1));
-  lua_pop(m_Host.m_State, 1);
+  luaL_dostring(state, "return seen");
+  EXPECT_STREQ("1002:05-03-2024/month 1003:05-03-2024/month ", lua_tostring(state, -1));
+  lua_pop(state, 1);
 }
 
 TEST_F(ItemCalendarInput, DoubleClickOpensAnEditorOrTheDayMenu)

@@ -35,6 +35,7 @@
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/Clock.h"
 #include "skin/FittedText.h"
 #include "windows/SkinItemsSupport.h"
@@ -119,6 +120,7 @@ class ItemCalendarWindow : public testing::Test
   CHostServices* m_Previous = nullptr;
   std::string m_File;
   CItemsSkin m_Skin;
+  std::unique_ptr<CSkinSession> m_Session;     // where a test gives the window one
   std::unique_ptr<CWindowContainer> m_Window;  // goes first: its items point at the store's
 };
 
@@ -304,14 +306,14 @@ TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
 {
   CItemCalendar& calendar = Month();
   ASSERT_TRUE(m_Window->Initialize(false));
-  // A host whose skins have a tooltip window, current from here on.
-  struct CTooltipHost : CRecordingHost
-  {
-    SkinData* GetSkinData() override { return &m_Skins; }
-    SkinData m_Skins;
-  } host;
+  // Skins with a tooltip window, in the window's session; the tooltip
+  // window is made under a host current from here on.
+  CRecordingHost host;
   host.m_Month = m_Host.m_Month;
-  host.m_Skins.tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  auto skins = std::make_unique<SkinData>();
+  skins->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
+  m_Window->JoinSession(*m_Session);
   calendar.AddTooltips();
   EXPECT_TRUE(calendar.m_Tooltips.empty()) << "nothing is made before a day is hovered";
 

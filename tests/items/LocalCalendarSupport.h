@@ -76,11 +76,9 @@ class CEditorHost : public skin_items_test::CRecordingHost
     return true;
   }
   CMenuContext* GetMenuContext() override { return &m_Context; }
-  lua_State* GetScriptState() override { return m_State; }
 
   std::vector<Editor> m_Editors;
   CMenuContext m_Context;
-  lua_State* m_State = nullptr;
 };
 
 // A calendar file in /tmp read into the store through its handler; removed

@@ -21,6 +21,8 @@
 #include "common/TestSeams.h"
 #include "lists/ItemList.h"
 #include "model/CalendarComponent.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "windows/skinset/SkinXML.h"
 #include "windows/ItemGroupScroll.h"
 #include "windows/WindowTooltip.h"
@@ -85,6 +87,7 @@ class DefaultSkinListScroll : public testing::TestWithParam<Case>
   std::unique_ptr<list_test::CSkinListScope> m_Scope;
   CTaskStore m_Store;
   CTodoHost m_Host;
+  std::unique_ptr<CSkinSession> m_Session;  // outlives the test's windows
 };
 
 // Whether two images agree on every pixel of the rows from `top` down.
@@ -176,8 +179,10 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
 
   // With a tooltip window, the pointer resting there gets that row's
   // tooltip: made then, not for every row at each full redraw.
-  m_Host.m_Skins = std::make_unique<SkinData>();
-  m_Host.m_Skins->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
+  auto skins = std::make_unique<SkinData>();
+  skins->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
+  window->JoinSession(*m_Session);
   window->RedrawContents(true);
   EXPECT_TRUE(list->m_Tooltips.empty());
   TooltipClient* tip = window->GetToolTip(middle);

@@ -106,10 +106,6 @@ class CEditorHost : public skin_items_test::CRecordingHost
   }
   CMenuContext* GetMenuContext() override { return &m_Context; }
   CAlarmManager* ViewAlarms() override { return &m_Alarms; }
-  // Null until a test gives the host skins (a tooltip window, say).
-  SkinData* GetSkinData() override { return m_Skins.get(); }
-
-  std::unique_ptr<SkinData> m_Skins;
   std::vector<Opened> m_Opened;
   CMenuContext m_Context;
   CAlarmManager m_Alarms;

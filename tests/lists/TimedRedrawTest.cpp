@@ -63,7 +63,7 @@ class TimedRedraw : public testing::Test
     m_App.reset();
   }
 
-  static CWindowContainer& Window(size_t index) { return *wxGetApp().m_SkinData->windows[index]; }
+  static CWindowContainer& Window(size_t index) { return *wxGetApp().m_Session->Skins().windows[index]; }
   static skin_items_test::CCompositeWindow& TaskWindow()
   {
     return static_cast<skin_items_test::CCompositeWindow&>(Window(1));

@@ -27,7 +27,6 @@ const wxString c_Skin = L"Nivelle4";
 class CLoadedWindows : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return &m_Skins; }
 
   CWindowContainer* Add(const wxString& name)
   {

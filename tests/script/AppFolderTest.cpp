@@ -69,8 +69,7 @@ void AppFolderTest::TearDown()
   app.m_Locale.reset();
   delete app.m_ControlWindow;
   app.m_ControlWindow = nullptr;
-  app.m_SkinData.reset();
-  app.m_LuaState.reset();
+  app.m_Session.reset();
   test_app::ReleaseManagers(app);
   delete wxConfigBase::Set(nullptr);
   CAppPaths::SetConfig(m_Saved[0]);

@@ -60,7 +60,7 @@ class MonthStep : public script_test::AppFolderTest
 
   void Run(const char* chunk)
   {
-    lua_State* state = wxGetApp().m_LuaState.get();
+    lua_State* state = wxGetApp().m_Session->ScriptState();
     ASSERT_EQ(LUA_OK, luaL_dostring(state, chunk)) << lua_tostring(state, -1);
   }
 };

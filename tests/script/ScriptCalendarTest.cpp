@@ -325,9 +325,10 @@ struct ScriptAlarms : ScriptCalendar
     AddCalendar(L"Home", std::string(c_Meeting) +
                              "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
                              "SUMMARY:Call\nEND:VEVENT\n");
-    m_Skins.skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
-    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(m_Skins.skins[L"Clear"].get(), testing_seams::Views());
-    m_Skins.alarmWindow->Create();
+    Skins().skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
+    auto alarms = std::make_unique<CWindowAlarm>(Skins().skins[L"Clear"].get(), testing_seams::Views());
+    Join(alarms).Create();
+    Skins().alarmWindow = std::move(alarms);
     for (const char* uid : {"meeting", "call"})
     {
       auto alarm = std::make_unique<AlarmComponent>();
@@ -338,7 +339,7 @@ struct ScriptAlarms : ScriptCalendar
       Alarms().m_VisibleAlarms.Add(uid);
     }
   }
-  CWindowAlarm& Alarms() { return *m_Skins.alarmWindow; }
+  CWindowAlarm& Alarms() { return *Skins().alarmWindow; }
   wxDateTime Due(const wxString& uid)
   {
     for (const auto& alarm : Alarms().m_Alarms)

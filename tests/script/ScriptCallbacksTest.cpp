@@ -12,8 +12,10 @@
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
+#include "shell/Plumetra.h"
 #include "util/Collections.h"
 #include "windows/WindowContainer.h"
+#include "windows/skinset/SkinSession.h"
 #include "common/TestViews.h"
 
 using script_test::PumpUntil;
@@ -63,6 +65,7 @@ TEST_F(ScriptTest, AWindowHandlerReplacesTheWindowsEarlierOneForThatEvent)
 {
   CBareSkin skin(L"Skin");
   CWindowContainer window(L"Clock", &skin, testing_seams::Views());
+  window.JoinSession(*wxGetApp().m_Session);  // its handlers run in the application's state
   m_Host.m_Windows[L"Skin::Clock"].Add(&window);
   ASSERT_EQ("", Run("Plumetra_SetEventHandler(function() seen = 'first' end, 0, 'Skin::Clock') "
                     "Plumetra_SetEventHandler(function(e, key, x) seen = key .. '/' .. x end, 0, 'Skin::Clock', "

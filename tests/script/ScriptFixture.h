@@ -38,6 +38,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "util/AppPaths.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
@@ -62,25 +63,18 @@ inline std::string Calendar(const std::string& components)
 class CScriptTestHost : public testing_seams::CQuietControlHost
 {
  public:
-  CScriptTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
-  ~CScriptTestHost() override { lua_close(m_State); }
+  CSkinSession* Session() override { return m_Session.get(); }
 
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
-  lua_State* GetScriptState() override { return m_State; }
-
-  lua_State* m_State;
-  SkinData* m_Skins = nullptr;
-  CWindowManager* m_Windows = nullptr;
+  // The test's skins and script state over the application's window manager.
+  std::unique_ptr<CSkinSession> m_Session;
 };
 
 // The windows' host and the program's actions: the test program's store,
-// alarms and task trees, the test's window manager and the windows of the
-// test's skins by key; no skins, month or command window of its own.
+// alarms and task trees and the windows of the test's skins by key; no
+// month or command window of its own.
 class CScriptWindowHost : public testing_seams::CQuietWindowHost
 {
  public:
-  CWindowManager* GetWindowManager() override { return m_Windows; }
   CCalendarManager* ViewStore() override { return m_Store; }
   CAlarmManager* ViewAlarms() override { return m_Alarms; }
   CTaskManager* ViewTasks() override { return m_Tasks; }
@@ -99,29 +93,25 @@ class CScriptWindowHost : public testing_seams::CQuietWindowHost
   }
 
   SkinData* m_Skins = nullptr;  // where FindWindows looks
-  CWindowManager* m_Windows = nullptr;
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;
 };
 
-// The script functions' host: the test's control window and what its host
-// hands out; the program is the test program.
+// The script functions' host: the test's control window; the program is the
+// test program.
 class CFixtureScriptHost : public CScriptHost
 {
  public:
-  CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host, const ProgramContext& program)
-      : CScriptHost(program), m_Control(control), m_Host(host)
+  CFixtureScriptHost(CControlWindow* control, const ProgramContext& program)
+      : CScriptHost(program), m_Control(control)
   {
   }
 
   CControlWindow* GetControlWindow() override { return m_Control; }
-  SkinData* GetSkinData() override { return m_Host.GetSkinData(); }
-  CWindowManager* GetWindowManager() override { return m_Host.GetWindowManager(); }
 
  private:
   CControlWindow* m_Control;
-  CScriptTestHost& m_Host;
 };
 
 struct ScriptFixture : ::testing::Test
@@ -137,10 +127,11 @@ struct ScriptFixture : ::testing::Test
     CPlumetra& app = wxGetApp();
     m_Program.kinds.RescanPlugins();
     m_Alarms.ReloadAlarms();
-    m_Host.m_Skins = m_WindowHost.m_Skins = &m_Skins;
     app.m_WindowManager = std::make_unique<CWindowManager>(m_Program.settings);
     app.m_WindowManager->Reload();
-    m_Host.m_Windows = m_WindowHost.m_Windows = app.m_WindowManager.get();
+    m_Host.m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
+    m_WindowsSession = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
+    m_WindowHost.m_Skins = &m_Host.m_Session->Skins();
     m_WindowHost.m_Store = &m_Program.store;
     m_WindowHost.m_Alarms = &m_Alarms;
     m_WindowHost.m_Tasks = &m_Tasks;
@@ -148,17 +139,15 @@ struct ScriptFixture : ::testing::Test
     m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
     m_Window = new CControlWindow(m_Host, m_Program.Context());
-    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host, m_Program.Context());
+    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Program.Context());
     m_ScriptHost->Attach(State());
   }
   void TearDown() override
   {
     m_ScriptHost.reset();
     delete m_Window;
-    m_Skins.alarmWindow.reset();
-    m_Skins.todayWindow.reset();
-    m_Skins.windows.clear();
-    m_Skins.skins.clear();
+    m_Host.m_Session.reset();
+    m_WindowsSession.reset();
     m_Bridge.reset();
     wxGetApp().m_WindowManager.reset();
     CConfig::SetCurrent(m_PreviousSettings);
@@ -167,7 +156,16 @@ struct ScriptFixture : ::testing::Test
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
 
-  lua_State* State() { return m_Host.m_State; }
+  lua_State* State() { return m_Host.m_Session->ScriptState(); }
+  SkinData& Skins() { return m_Host.m_Session->Skins(); }
+  // A window the test adds to the skins is handed the window manager, and
+  // no skins of its own to snap to or link with.
+  template <class Window>
+  Window& Join(std::unique_ptr<Window>& window)
+  {
+    window->JoinSession(*m_WindowsSession);
+    return *window;
+  }
   // The function as the script global "Plumetra_" + name.
   void Register(const char* name, lua_CFunction function)
   {
@@ -255,8 +253,8 @@ struct ScriptFixture : ::testing::Test
 
   wxString m_Folder;
   CAppPaths::CScopedRestore m_Paths;
-  SkinData m_Skins;
   CScriptTestHost m_Host;
+  std::unique_ptr<CSkinSession> m_WindowsSession;
   // The current one: the windows a test makes reach the program's services.
   CScriptWindowHost m_WindowHost;
   testing_seams::TestProgram m_Program{&m_WindowHost};

@@ -118,13 +118,13 @@ TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
     close.StartOnce(12000);
     const std::string chunk = "chosen = Plumetra_ShowMenu(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
                               ", {'One', '---', 'Two|CHECKED:1'})";
-    ASSERT_EQ(LUA_OK, luaL_dostring(app.m_LuaState.get(), chunk.c_str()));
+    ASSERT_EQ(LUA_OK, luaL_dostring(app.m_Session->ScriptState(), chunk.c_str()));
     wxEvtHandler::RemoveFilter(&opening);
     pick.Stop();
     close.Stop();
-    lua_getglobal(app.m_LuaState.get(), "chosen");
-    EXPECT_STREQ("3", lua_tostring(app.m_LuaState.get(), -1));
-    lua_pop(app.m_LuaState.get(), 1);
+    lua_getglobal(app.m_Session->ScriptState(), "chosen");
+    EXPECT_STREQ("3", lua_tostring(app.m_Session->ScriptState(), -1));
+    lua_pop(app.m_Session->ScriptState(), 1);
     EXPECT_EQ(10001, control->m_LastScriptMenuId);
     EXPECT_EQ(0, CountLines(L"ScriptSkin: menu item")) << "a script's own menu calls no registered item";
   }

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
 #include "script/ScriptInterface.h"
@@ -18,21 +19,6 @@ namespace script_test
 bool PumpUntil(int ms, const std::function<bool()>& done)
 {
   return testing_seams::PumpUntil(ms, done);
-}
-
-SkinData* CRecordingActions::GetSkinData()
-{
-  return wxGetApp().m_SkinData.get();
-}
-
-CWindowManager* CRecordingActions::GetWindowManager()
-{
-  return wxGetApp().m_WindowManager.get();
-}
-
-lua_State* CRecordingActions::GetScriptState()
-{
-  return wxGetApp().m_LuaState.get();
 }
 
 wxDateTime CRecordingActions::GetDisplayMonth()
@@ -87,9 +73,9 @@ void CRecordingActions::ReloadSettings()
   ++m_Record->m_Reloads;
 }
 
-lua_State* CStateControlHost::GetScriptState()
+CSkinSession* CStateControlHost::Session()
 {
-  return wxGetApp().m_LuaState.get();
+  return wxGetApp().m_Session.get();
 }
 
 void ScriptTest::SetUp()
@@ -97,8 +83,7 @@ void ScriptTest::SetUp()
   CConfig::SetCurrent(&m_Program.settings);
   m_Actions.m_Record = &m_Host;
   CPlumetra& app = wxGetApp();
-  app.m_LuaState.reset(luaL_newstate());
-  luaL_openlibs(State());
+  test_app::InstallSession(app);
   RegisterLuaFunctions(State(), &m_Host);
   m_Control = new CControlWindow(m_ControlHost, m_Program.Context());
   m_Host.m_Control = m_Control;
@@ -113,13 +98,13 @@ void ScriptTest::TearDown()
 {
   delete m_Control;
   m_Control = nullptr;
-  wxGetApp().m_LuaState.reset();
+  wxGetApp().m_Session.reset();
   CConfig::SetCurrent(m_PreviousSettings);
 }
 
 lua_State* ScriptTest::State() const
 {
-  return wxGetApp().m_LuaState.get();
+  return wxGetApp().m_Session->ScriptState();
 }
 
 std::string ScriptTest::Run(const std::string& chunk)

@@ -29,15 +29,10 @@ bool PumpUntil(int ms, const std::function<bool()>& done);
 class CRecordingScriptHost;
 
 // The program's actions the script functions ask for, noted in the script
-// host's fields; the windows the host knows by key are the ones found. The
-// loaded skins, the window manager and the script state are the
-// application's.
+// host's fields; the windows the host knows by key are the ones found.
 class CRecordingActions : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override;
-  CWindowManager* GetWindowManager() override;
-  lua_State* GetScriptState() override;
   wxDateTime GetDisplayMonth() override;
   void SetDisplayMonth(const wxDateTime& date) override;
   void Redraw(eRedraw kind) override;
@@ -57,8 +52,6 @@ class CRecordingScriptHost : public CScriptHost
   explicit CRecordingScriptHost(const ProgramContext& program) : CScriptHost(program) {}
 
   CControlWindow* GetControlWindow() override { return m_Control; }
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
 
   struct Redraw
   {
@@ -67,7 +60,6 @@ class CRecordingScriptHost : public CScriptHost
   };
 
   CControlWindow* m_Control = nullptr;
-  SkinData* m_Skins = nullptr;
   wxDateTime m_Month;
   std::vector<wxDateTime> m_MonthsSet;
   std::vector<Redraw> m_Redraws;
@@ -90,14 +82,11 @@ struct CRecordingProgram
   CRecordingScriptHost host{program.Context()};
 };
 
-// The control window's host: the application's script state, nothing else.
+// The control window's host: the application's session, with no skins.
 class CStateControlHost : public testing_seams::CQuietControlHost
 {
  public:
-  SkinData* GetSkinData() override { return m_Skins; }
-  lua_State* GetScriptState() override;
-
-  SkinData* m_Skins = nullptr;
+  CSkinSession* Session() override;
 };
 
 class ScriptTest : public testing::Test

@@ -20,7 +20,7 @@ struct ScriptWindows : script_test::ScriptFixture
   void SetUp() override
   {
     ScriptFixture::SetUp();
-    m_Skins.skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
+    Skins().skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
     Register("GetWindows", Lua_GetWindows);
     Register("HideWindow", Lua_HideWindow);
     Register("ShowWindow", Lua_ShowWindow);
@@ -39,11 +39,12 @@ struct ScriptWindows : script_test::ScriptFixture
     Register("ChangeScheduleDate", Lua_ChangeScheduleDate);
     Register("ResetScheduleDate", Lua_ResetScheduleDate);
   }
-  CSkin* Skin() { return m_Skins.skins[L"Clear"].get(); }
+  CSkin* Skin() { return Skins().skins[L"Clear"].get(); }
   CWindowContainer* AddWindow(const wxString& name, const wxSize& size = wxSize(200, 100))
   {
-    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, Skin(), testing_seams::Views()));
-    CWindowContainer* window = m_Skins.windows.back().get();
+    auto made = std::make_unique<CWindowContainer>(name, Skin(), testing_seams::Views());
+    CWindowContainer* window = &Join(made);
+    Skins().windows.push_back(std::move(made));
     window->m_Size = size;
     return window;
   }
@@ -56,7 +57,7 @@ struct ScriptWindows : script_test::ScriptFixture
     window->AddItem(std::move(item));
     return added;
   }
-  CWindowManager* Manager() { return m_Host.m_Windows; }
+  CWindowManager* Manager() { return m_Host.m_Session->WindowManager(); }
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Whoever changes the calendar store (a sync thread, a file changed on disk,
 // the editor, a script), the windows hear of it through the store's change
 // notice: one redraw, gathered over a turn of the event loop.
+#include "common/AppSession.h"
 #include "common/TestProgram.h"
 #include <stdlib.h>
 
@@ -139,10 +140,8 @@ class CCountedWindow : public CWindowContainer
 class CApplicationHost : public CControlHost
 {
  public:
-  SkinData* GetSkinData() override { return App().m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return App().m_WindowManager.get(); }
+  CSkinSession* Session() override { return App().m_Session.get(); }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return nullptr; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
   bool IsLoadingCalendars() override { return false; }
@@ -178,7 +177,7 @@ class ChangeRedraws : public testing::Test
     auto month = std::make_unique<CCountedWindow>(testing_seams::Views());
     m_Month = month.get();
     skins->windows.push_back(std::move(month));
-    app.m_SkinData = std::move(skins);
+    test_app::InstallSession(app, std::move(skins));
     app.m_Config->m_WindowVisible.Set(m_Month->GetSkinName(), m_Month->m_Name, true);
     app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
     m_Bridge = std::make_unique<CHostBridge>(app);
@@ -216,7 +215,7 @@ class ChangeRedraws : public testing::Test
     delete m_Control;
     m_Bridge.reset();
     app.m_CalendarRelay.reset();
-    app.m_SkinData.reset();
+    app.m_Session.reset();
     app.m_CalendarManager.reset();
     app.m_PluginManager.reset();
     app.m_WindowManager.reset();
@@ -305,8 +304,7 @@ class ChangeRedraws : public testing::Test
   {
     CPlumetra& app = wxGetApp();
     auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), name);
-    CCountedWindow* tasks = second.get();
-    app.m_SkinData->windows.push_back(std::move(second));
+    CCountedWindow* tasks = test_app::AddWindow(app, std::move(second));
     for (CCountedWindow* window : {m_Month, tasks})
     {
       app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);

@@ -12,6 +12,7 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 
+#include "common/AppSession.h"
 #include "common/ProgramWithSettings.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -154,18 +155,18 @@ protected:
       container->m_SkinSize = window.second;  // each redraw lays the window out again
       skins->windows.push_back(std::move(container));
     }
-    app.m_SkinData = std::move(skins);
+    test_app::InstallSession(app, std::move(skins));
   }
   void TearDown() override
   {
     CPlumetra& app = wxGetApp();
-    app.m_SkinData.reset();
+    app.m_Session.reset();
     app.m_TrayIcon.reset();
     app.m_CalendarManager.reset();
     app.m_WindowManager.reset();
     testing_seams::Reset();
   }
-  static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index].get(); }
+  static CWindowContainer* Window(size_t index) { return wxGetApp().m_Session->Skins().windows[index].get(); }
 
   // What a status item the test makes is handed, with the application's
   // window host.
@@ -230,7 +231,7 @@ TEST_F(RedrawingAll, ANewWindowTakesAPlaceOnNoOtherWindowAndKeepsIt)
   app.m_Config->m_WindowVisible.Set(L"", L"Hidden", false);
   auto hidden = std::make_unique<CWindowContainer>(L"Hidden", nullptr, testing_seams::Views());
   hidden->m_SkinSize = wxSize(50, 50);
-  app.m_SkinData->windows.push_back(std::move(hidden));
+  test_app::AddWindow(app, std::move(hidden));
   app.RedrawAll(true, false);
   EXPECT_FALSE(manager.HasValue(L"", L"Hidden"));
   app.m_Config->m_WindowVisible.Set(L"", L"Hidden", true);
@@ -261,8 +262,9 @@ TEST_F(RedrawingAll, ANewWindowKeepsClearOfTheTodayTileAboutToComeUp)
     app.m_Config->m_EventsInTray.m_Value = c.eventsInTray;
     auto today = std::make_unique<CWindowContainer>(L"Today", nullptr, testing_seams::Views());
     today->m_SkinSize = tile.GetSize();
-    app.m_SkinData->todayWindow = std::move(today);
-    ASSERT_FALSE(app.m_SkinData->todayWindow->m_Impl.IsShown());
+    today->JoinSession(*app.m_Session);
+    app.m_Session->Skins().todayWindow = std::move(today);
+    ASSERT_FALSE(app.m_Session->Skins().todayWindow->m_Impl.IsShown());
     app.RedrawAll(true, false);
     const wxRect month(Window(0)->m_Position, Window(0)->m_Size);
     EXPECT_EQ(c.clear, !month.Intersects(tile)) << c.name << ": " << month.x << "," << month.y;
@@ -282,17 +284,18 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
   // A third window hangs below the month and comes first in the list.
   auto notes = std::make_unique<CWindowContainer>(L"Notes", nullptr, testing_seams::Views());
   notes->m_SkinSize = wxSize(200, 60);
-  app.m_SkinData->windows.insert(app.m_SkinData->windows.begin(), std::move(notes));
+  notes->JoinSession(*app.m_Session);
+  app.m_Session->Skins().windows.insert(app.m_Session->Skins().windows.begin(), std::move(notes));
   const auto places = [&] {
     std::vector<wxPoint> at;
-    for (const auto& window : app.m_SkinData->windows)
+    for (const auto& window : app.m_Session->Skins().windows)
       at.push_back(window->m_Position);
     return at;
   };
   // Never placed again, nowhere yet, and the notes hang from the month
   // again (a pass's moves link the windows by where they ended).
   const auto forget = [&] {
-    for (const auto& window : app.m_SkinData->windows)
+    for (const auto& window : app.m_Session->Skins().windows)
     {
       manager.SetPosition(L"", window->m_Name, wxPoint(-1, -1));
       window->m_Position = wxPoint(-5000, -5000);
@@ -310,7 +313,7 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
   forget();
   app.RedrawAll(true, false);
   const std::vector<wxPoint> whole = places();
-  ASSERT_EQ(whole[1].y + app.m_SkinData->windows[1]->m_Size.y, whole[0].y) << "the notes below the month";
+  ASSERT_EQ(whole[1].y + app.m_Session->Skins().windows[1]->m_Size.y, whole[0].y) << "the notes below the month";
 
   // Driven by hand: the first call begins, each one after draws one window.
   forget();
@@ -362,7 +365,7 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
     app.MarkStoreChanged();
     CStepQueue::Step pass = app.RedrawAllStep(true, nullptr);
     pass();
-    CWindowContainer& notes = *app.m_SkinData->windows[0];
+    CWindowContainer& notes = *app.m_Session->Skins().windows[0];
     app.CatchUpWithStore(&notes);
     const std::vector<wxPoint> now = places();
     EXPECT_EQ(whole[0], now[0]) << "the window taking input";
@@ -455,15 +458,14 @@ protected:
   void SetUp() override
   {
     testing_seams::Reset();
-    wxGetApp().m_LuaState.reset(luaL_newstate());
-    luaL_openlibs(wxGetApp().m_LuaState.get());
+    test_app::InstallSession(wxGetApp());
   }
-  void TearDown() override { wxGetApp().m_LuaState.reset(); }
+  void TearDown() override { wxGetApp().m_Session.reset(); }
 };
 
 TEST_F(Actions, CallTheGlobalFunctionWithTheRunTimeArgumentsOnly)
 {
-  lua_State* state = wxGetApp().m_LuaState.get();
+  lua_State* state = wxGetApp().m_Session->ScriptState();
   ASSERT_EQ(0, luaL_dostring(state, "function Mark(a, b) marked = a .. '|' .. tostring(b) end"));
   Action action;
   action.name = L"Mark";
@@ -479,7 +481,7 @@ TEST_F(Actions, CallTheGlobalFunctionWithTheRunTimeArgumentsOnly)
 
 TEST_F(Actions, AMissingOrFailingFunctionLogsOneErrorAndLeavesTheStackClean)
 {
-  lua_State* state = wxGetApp().m_LuaState.get();
+  lua_State* state = wxGetApp().m_Session->ScriptState();
   ASSERT_EQ(0, luaL_dostring(state, "function Fail() error('broken on purpose') end"));
   const struct
   {
@@ -510,9 +512,9 @@ protected:
     for (const wchar_t* name : {L"Calendar", L"Today", L"calendar.2", L"Notes", L"Calendar::"})
       skins->windows.push_back(std::make_unique<CWindowContainer>(name, nullptr, testing_seams::Views()));
     skins->windows.push_back(nullptr);  // a window that failed to load
-    wxGetApp().m_SkinData = std::move(skins);
+    test_app::InstallSession(wxGetApp(), std::move(skins));
   }
-  void TearDown() override { wxGetApp().m_SkinData.reset(); }
+  void TearDown() override { wxGetApp().m_Session.reset(); }
 
   // The names found, in order, joined with "|".
   static wxString Found(const wxString& key)
@@ -545,12 +547,12 @@ TEST_F(FindingWindows, KeysMatchNamesCopiesAndSkins)
 
 TEST_F(FindingWindows, TodayIsTheTodayWindowWhenTheSkinsHaveOne)
 {
-  wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr, testing_seams::Views());
+  wxGetApp().m_Session->Skins().todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr, testing_seams::Views());
   CWindowArray found = wxGetApp().m_Host->FindWindows(L"Today");
   ASSERT_EQ(1u, found.size());
-  EXPECT_EQ(wxGetApp().m_SkinData->todayWindow.get(), found[0]);
+  EXPECT_EQ(wxGetApp().m_Session->Skins().todayWindow.get(), found[0]);
   // The special name is compared with regard to case.
   EXPECT_EQ(L"Today", Found(L"today"));
-  wxGetApp().m_SkinData.reset();
+  wxGetApp().m_Session.reset();
   EXPECT_TRUE(wxGetApp().m_Host->FindWindows(L"Calendar").empty()) << "before any skin was loaded";
 }

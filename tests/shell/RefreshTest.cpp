@@ -17,6 +17,7 @@
 
 #include "TestFiles.h"
 #include "util/AppPaths.h"
+#include "common/AppSession.h"
 #include "common/AppManagers.h"
 #include "common/IcalText.h"
 #include "common/QuietControlHost.h"
@@ -283,8 +284,7 @@ protected:
   {
     CLog::c_Mask = m_SavedMask;
     CPlumetra& app = wxGetApp();
-    app.m_SkinData.reset();
-    app.m_LuaState.reset();
+    app.m_Session.reset();
     ReleaseManagers();
     m_Factory.reset();
     UnfinishedRefresh::TearDown();
@@ -327,10 +327,10 @@ TEST_F(FullRefresh, TheStepOnDiskGoesOneTwoZeroAndTheDebugLogShowsWhatWasLoaded)
   EXPECT_EQ((std::vector<long>{1, 2}), steps) << "1 while the skin loads, 2 once it has";
   EXPECT_EQ(0, StepOnDisk());
   EXPECT_FALSE(app.m_Refreshing);
-  ASSERT_TRUE(app.m_SkinData);
-  ASSERT_EQ(1u, app.m_SkinData->windows.size());
-  EXPECT_EQ(L"Month", app.m_SkinData->windows[0]->m_Name);
-  EXPECT_TRUE(app.m_LuaState);
+  ASSERT_TRUE(app.m_Session);
+  ASSERT_EQ(1u, app.m_Session->Skins().windows.size());
+  EXPECT_EQ(L"Month", app.m_Session->Skins().windows[0]->m_Name);
+  EXPECT_TRUE(app.m_Session->ScriptState());
   EXPECT_TRUE(testing_seams::LogContains(L"\tSkins (config): " + m_Dir + L"skins/"));
   EXPECT_TRUE(testing_seams::LogContains(L"Available plugins:"));
   EXPECT_TRUE(testing_seams::LogContains(L"--------SETTINGS--------"));
@@ -415,7 +415,7 @@ TEST_F(FullRefresh, ThePlaceAPersonScrolledTheScheduleToOutlivesARefreshUntilOth
   app.ReloadConfig();
   app.m_Config->Load();
   const auto schedule = [&](size_t i) -> CItemSchedule* {
-    for (const auto& window : app.m_SkinData->windows)
+    for (const auto& window : app.m_Session->Skins().windows)
       if (window && window->GetSkinName() == views[i].skin && window->m_Name == views[i].window)
         for (const auto& item : window->m_Items)
           if (auto* found = dynamic_cast<CItemSchedule*>(item.get()))
@@ -630,9 +630,7 @@ TEST_F(FirstRunSetup, MakesTheDefaultCalendarAndTheDefaultSkinsWindows)
 TEST_F(UnfinishedRefresh, TheGlobalsDumpNamesEveryGlobalWithoutChangingNumericKeys)
 {
   CPlumetra& app = wxGetApp();
-  app.m_LuaState.reset(luaL_newstate());
-  lua_State* state = app.m_LuaState.get();
-  luaL_openlibs(state);
+  lua_State* state = test_app::InstallSession(app).ScriptState();
   ASSERT_EQ(0, luaL_dostring(state, "MyGlobal = 1; _G[42] = 'answer'; _G[true] = 1"));
   CLog::c_Mask |= CLog::LOG_VERBOSE;
 
@@ -648,7 +646,7 @@ TEST_F(UnfinishedRefresh, TheGlobalsDumpNamesEveryGlobalWithoutChangingNumericKe
   lua_pop(state, 2);
   EXPECT_EQ(0, lua_gettop(state));
   EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
-  app.m_LuaState.reset();
+  app.m_Session.reset();
 }
 
 TEST_F(UnfinishedRefresh, PluginVersionsShowMajorMinorAndBuild)
@@ -751,8 +749,8 @@ TEST_F(CalendarLoad, TheWindowsShowWithTheScriptsBeforeALargeCalendarIsIn)
   ASSERT_TRUE(app.RefreshSettings());
 
   EXPECT_TRUE(app.IsLoadingCalendars());
-  ASSERT_TRUE(app.m_SkinData && app.m_SkinData->windows.size() == 1);
-  EXPECT_EQ(CWindowBase::STATE_SHOWN, app.m_SkinData->windows[0]->m_State) << "shown with the store still empty";
+  ASSERT_TRUE(app.m_Session && app.m_Session->Skins().windows.size() == 1);
+  EXPECT_EQ(CWindowBase::STATE_SHOWN, app.m_Session->Skins().windows[0]->m_State) << "shown with the store still empty";
   EXPECT_EQ(0u, app.m_CalendarManager->m_Components.size());
   EXPECT_EQ(std::vector<size_t>{0}, atScripts) << "the scripts are in before the windows show";
   EXPECT_EQ(2, StepOnDisk()) << "the create actions have not run yet";

@@ -85,7 +85,7 @@ class SettledProgram : public testing::Test
   }
   void TearDown() override { m_App.reset(); }
 
-  static std::vector<std::unique_ptr<CWindowContainer>>& Windows() { return wxGetApp().m_SkinData->windows; }
+  static std::vector<std::unique_ptr<CWindowContainer>>& Windows() { return wxGetApp().m_Session->Skins().windows; }
 
   // Moves the clock to `end`, from one tick to the next, ticking whichever
   // window's timer is due as the event loop would; the ticks per window.

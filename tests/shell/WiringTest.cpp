@@ -46,7 +46,7 @@ TEST(CalendarKinds, EveryListedKindIsMadeAfterTheStartUpRegistration)
 TEST(CalendarRelay, TheManagerWindowIsToldQueuedAfterFlushesAndClears)
 {
   CCalendarManager store;
-  ASSERT_EQ(nullptr, wxGetApp().m_SkinData);  // none loaded: the alarm window is skipped
+  ASSERT_EQ(nullptr, wxGetApp().m_Session);  // none loaded: the alarm window is skipped
   CCalendarRelay relay(store, wxGetApp());
   wxFrame* manager = new wxFrame(nullptr, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
                                  L"NewManager");

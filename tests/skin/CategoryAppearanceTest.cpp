@@ -23,6 +23,7 @@
 #include "skin/CategoryLooksCache.h"
 #include "windows/skinset/LoadedSkinCategories.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ class CategoryAppearance : public CSkinFixture
  protected:
   void TearDown() override
   {
-    wxGetApp().m_SkinData.reset();
+    wxGetApp().m_Session.reset();
     CSkinFixture::TearDown();
   }
 
@@ -367,17 +368,18 @@ TEST_F(CategoryAppearance, SkinCategoriesAreOfferedByTheCategoryManager)
 {
   EXPECT_TRUE(m_Skin.GetAllCategoryNames().empty());
 
-  std::unique_ptr<SkinData> skins;
+  std::unique_ptr<CSkinSession> session;
   CCategoryManager categories;
   categories.SetSettings(wxGetApp().m_Config.get());
-  categories.SetSkinCategories(std::make_unique<CLoadedSkinCategories>(skins));
+  categories.SetSkinCategories(std::make_unique<CLoadedSkinCategories>(session));
   categories.ReloadCustomCategories();
   auto skin = std::make_unique<CTestSkin>(L"Skin", TestSkinBehaviour());
   skin->m_Categories.AddAppearanceItem(L"Work", MakeItem({"work"}));
   skin->m_Categories.AddAppearanceItem(L"Sport", MakeItem({"sport"}));
-  skins = std::make_unique<SkinData>();
+  auto skins = std::make_unique<SkinData>();
   skins->skins[L"Skin"] = std::move(skin);
   skins->skins[L"Broken"] = nullptr;  // failed to load: offers nothing
+  session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
 
   const CStringMap offered = categories.GetAllCategories();
   EXPECT_EQ(1u, offered.count(L"Work"));

@@ -33,7 +33,7 @@ class CommonScripts : public CSkinFixture
 
   void Run(const char* chunk) { ASSERT_EQ(LUA_OK, luaL_dostring(m_Lua.get(), chunk)) << chunk; }
 
-  std::unique_ptr<lua_State, LuaStateDeleter> m_Lua;
+  std::unique_ptr<lua_State, decltype(&lua_close)> m_Lua{nullptr, &lua_close};
   CSkinManager m_Manager{testing_seams::Views()};
 };
 }  // namespace

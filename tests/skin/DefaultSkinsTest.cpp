@@ -197,7 +197,7 @@ TEST_F(DefaultSkins, TheAlarmWindowHasAnOpaqueBody)
 TEST_F(DefaultSkins, EveryButtonRunsAFunctionTheCommonScriptsDefine)
 {
   // A misspelt action only logs, at the click, that there is no such function.
-  std::unique_ptr<lua_State, LuaStateDeleter> lua(luaL_newstate());
+  std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
   luaL_openlibs(lua.get());
   ASSERT_TRUE(m_Manager.ReadCommonScripts(lua.get(), wxString(PLUMETRA_STAGE_DIR) + L"/scripts/"));
   for (const wchar_t* name : c_DefaultSkins)

@@ -66,7 +66,7 @@ class GlobalScripts : public CSkinFixture
     return calls;
   }
 
-  std::unique_ptr<lua_State, LuaStateDeleter> m_Lua;
+  std::unique_ptr<lua_State, decltype(&lua_close)> m_Lua{nullptr, &lua_close};
   CSkinManager m_Manager{testing_seams::Views()};
 };
 }  // namespace

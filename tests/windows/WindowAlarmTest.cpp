@@ -46,6 +46,8 @@
 #include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -54,8 +56,6 @@ namespace
 class CAlarmTestHost : public testing_seams::CQuietWindowHost, public CCalendarObserver
 {
  public:
-  SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   wxString GetApplicationTitle() override { return L"Test"; }
   CCalendarManager* ViewStore() override { return m_Store.get(); }
@@ -95,8 +95,6 @@ class CAlarmTestHost : public testing_seams::CQuietWindowHost, public CCalendarO
   std::unique_ptr<CCalendarManager> m_Store;
   CCalendarObserverRegistration m_Registration;
   CWindowAlarm* m_Window = nullptr;
-  SkinData* m_Skins = nullptr;          // the other desktop windows, when a test has them
-  CWindowManager* m_Windows = nullptr;  // where they stand
 };
 
 // A local calendar file that counts the store's writes to it, per write and
@@ -256,6 +254,10 @@ class WindowAlarmTest : public testing::Test
   CCalendarHandler m_Local;
   CCalendarHandler m_Remote;
   CAlarmTestHost m_Host;
+  // The other desktop windows and where they stand, when a test has them;
+  // they outlive the alarm window, which is handed them.
+  std::unique_ptr<CWindowManager> m_Windows;
+  std::unique_ptr<CSkinSession> m_Session;
   std::unique_ptr<CCountedAlarm> m_Window;
 };
 
@@ -299,15 +301,16 @@ TEST_F(WindowAlarmTest, AnAlarmDueNowShowsTheWindowWithTheDefaultSound)
 // It opened centred on the screen, over the event list standing there.
 TEST_F(WindowAlarmTest, TheWindowFirstOpensNearTheMiddleApartFromTheOtherWindows)
 {
-  CWindowManager windows(*CConfig::Current());
-  SkinData skins;
-  m_Host.m_Windows = &windows;
-  m_Host.m_Skins = &skins;
+  m_Windows = std::make_unique<CWindowManager>(*CConfig::Current());
+  CWindowManager& windows = *m_Windows;
+  auto skins = std::make_unique<SkinData>();
   const wxSize screen = wxScreenDC().GetSize();
   const wxRect middle(screen.x / 2 - 150, screen.y / 2 - 150, 300, 300);
-  skins.windows.push_back(std::make_unique<CWindowContainer>(L"Event List", &m_Skin, testing_seams::Views()));
-  skins.windows.back()->m_Size = middle.GetSize();
+  skins->windows.push_back(std::make_unique<CWindowContainer>(L"Event List", &m_Skin, testing_seams::Views()));
+  skins->windows.back()->m_Size = middle.GetSize();
   windows.SetPosition(L"Test", L"Event List", middle.GetPosition());
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), &windows);
+  Window().JoinSession(*m_Session);
 
   AddEvent("due", 15, &m_Local);
   Tick(m_Now);
@@ -315,9 +318,6 @@ TEST_F(WindowAlarmTest, TheWindowFirstOpensNearTheMiddleApartFromTheOtherWindows
   wxRect alarm(Window().m_Position, Window().m_Size);
   EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(alarm)) << alarm.x << "," << alarm.y;
   EXPECT_FALSE(alarm.Inflate(CEdgeLayout::c_Gap - 1).Intersects(middle)) << alarm.x << "," << alarm.y;
-
-  m_Host.m_Windows = nullptr;
-  m_Host.m_Skins = nullptr;
 }
 
 TEST_F(WindowAlarmTest, TheEarliestAlarmOfAnItemDecidesTheRowAndTheSound)

@@ -9,6 +9,7 @@
 
 #include "AppConfig.h"
 #include "PrivateDesktop.h"
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
@@ -427,8 +428,8 @@ TEST(WindowBase, HoldActionRunsOnceAfterHalfASecondUnlessStopped)
 {
   // A function that does not exist: running it leaves one error line.
   CPlumetra& app = wxGetApp();
-  auto saved = std::move(app.m_LuaState);
-  app.m_LuaState.reset(luaL_newstate());
+  auto saved = std::move(app.m_Session);
+  test_app::InstallSession(app);
   Action action;
   action.name = L"HoldActionForTest";
   auto runs = [] {
@@ -449,6 +450,6 @@ TEST(WindowBase, HoldActionRunsOnceAfterHalfASecondUnlessStopped)
   PumpUntil([&] { return runs() > 0; }, 2000);
   Pump(700);
   EXPECT_EQ(1, runs());
-  app.m_LuaState = std::move(saved);
+  app.m_Session = std::move(saved);
 }
 }  // namespace

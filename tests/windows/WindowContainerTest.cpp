@@ -16,6 +16,7 @@
 #include "ItemTestSupport.h"
 #include "util/AppPaths.h"
 #include "PrivateDesktop.h"
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -90,6 +91,7 @@ class WindowContainerTest : public testing::Test
   int Draws() const { return static_cast<int>(m_DrawLog.size()); }
 
   CBareSkin m_Skin;
+  std::unique_ptr<CSkinSession> m_Session;  // the window's, where a test gives it one
   CCapturingWindow m_Window;
   std::vector<wxString> m_DrawLog;
 };
@@ -122,6 +124,8 @@ TEST_F(WindowContainerTest, RequestedSizeFollowsSkinStoredSizeAndMinimum)
   app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
   app.m_WindowManager->Reload();
   app.m_WindowManager->SetSize(L"Test", L"Calendar", wxSize(220, 90));
+  m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), app.m_WindowManager.get());
+  m_Window.JoinSession(*m_Session);
 
   struct Case
   {
@@ -211,9 +215,8 @@ TEST_F(WindowContainerTest, ScaledWindowKeepsUnscaledLayers)
 TEST_F(WindowContainerTest, InitialiseActionRunsAfterEachLayout)
 {
   CPlumetra& app = wxGetApp();
-  auto saved = std::move(app.m_LuaState);
-  app.m_LuaState.reset(luaL_newstate());
-  lua_State* state = app.m_LuaState.get();
+  auto saved = std::move(app.m_Session);
+  lua_State* state = test_app::InstallSession(app).ScriptState();
   ASSERT_EQ(LUA_OK, luaL_dostring(state, "runs = 0 function Laid() runs = runs + 1 end"));
   auto runs = [&] {
     lua_getglobal(state, "runs");
@@ -232,7 +235,7 @@ TEST_F(WindowContainerTest, InitialiseActionRunsAfterEachLayout)
   Config().m_DefaultSizeY.m_Value = 0;
   EXPECT_FALSE(m_Window.Initialize(false));
   EXPECT_EQ(2, runs()) << "not after a failed layout";
-  app.m_LuaState = std::move(saved);
+  app.m_Session = std::move(saved);
 }
 
 // ---- Keeping a layout ----
@@ -522,7 +525,7 @@ TEST_F(WindowContainerTest, PaintTimerRedrawsLayersAsTheyFallDue)
 TEST_F(WindowContainerTest, PaintTimerActsOnTheStrongestItemAnswer)
 {
   CLog::c_Mask |= CLog::LOG_DEBUG;
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
+  test_app::InstallSession(wxGetApp());
   CFillItem& first = Add(L"first", wxRect(0, 0, 5, 5), *wxRED, 0);
   CFillItem& second = Add(L"second", wxRect(5, 0, 5, 5), *wxRED, 1000);
   ASSERT_TRUE(m_Window.Initialize(false));
@@ -562,7 +565,7 @@ TEST_F(WindowContainerTest, PaintTimerActsOnTheStrongestItemAnswer)
     EXPECT_EQ(c.draws, Draws());
     EXPECT_EQ(c.allWindows, testing_seams::LogContains(L"Redrawing all windows took"));
   }
-  wxGetApp().m_SkinData.reset();
+  wxGetApp().m_Session.reset();
 }
 
 // ---- Smart hiding ----
@@ -644,8 +647,10 @@ TEST_F(WindowContainerTest, FullRedrawsRebuildTooltipsWhileATooltipWindowExists)
   m_Window.RedrawWindow(true, false);
   EXPECT_EQ(1u, item.m_Tooltips.size()) << "no tooltip window: left alone";
 
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  auto skins = std::make_unique<SkinData>();
+  skins->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
+  m_Window.JoinSession(*m_Session);
   item.m_Layer->dirty = true;
   m_Window.RedrawWindow(false, false);
   ASSERT_EQ(1u, item.m_Tooltips.size()) << "only full redraws rebuild them";
@@ -658,7 +663,6 @@ TEST_F(WindowContainerTest, FullRedrawsRebuildTooltipsWhileATooltipWindowExists)
   Config().m_ShowTooltips.Set(L"", L"", false);
   m_Window.RedrawWindow(true, false);
   EXPECT_TRUE(item.m_Tooltips.empty());
-  wxGetApp().m_SkinData.reset();
 }
 
 // ---- On a real screen ----

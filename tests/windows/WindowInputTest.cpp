@@ -28,6 +28,8 @@
 #include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 namespace
 {
@@ -41,12 +43,9 @@ using window_test::Config;
 class CTestHost : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return &m_Skins; }
-  CWindowManager* GetWindowManager() override { return m_Manager; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void Redraw(eRedraw kind) override { m_RedrawAll.push_back(kind == eRedraw::MonthWindows); }
   wxString GetApplicationTitle() override { return L"Test"; }
-  lua_State* GetScriptState() override { return m_State; }
   bool IsRedrawingAll() override { return m_RedrawingAll; }
   void RedrawOne(CWindowContainer*, bool, wxPoint&) override { ++m_RedrawOne; }
   using CProgramActions::RedrawOne;
@@ -57,9 +56,6 @@ class CTestHost : public testing_seams::CQuietWindowHost
     return nullptr;
   }
 
-  SkinData m_Skins;
-  CWindowManager* m_Manager = nullptr;
-  lua_State* m_State = nullptr;
   bool m_RedrawingAll = false;
   std::vector<bool> m_RedrawAll;  // the month-only flag of each full redraw
   int m_RedrawOne = 0;
@@ -124,24 +120,24 @@ wxMouseEvent Mouse(wxEventType type, wxPoint point)
 class WindowInput : public testing::Test
 {
  protected:
-  WindowInput() : m_Skin(L"Test")
+  // `storesPlaces`: the windows' session has a window manager, which reads
+  // nothing until it is reloaded.
+  explicit WindowInput(bool storesPlaces = false) : m_Skin(L"Test")
   {
-    m_State = luaL_newstate();
-    luaL_openlibs(m_State);
-    m_Host.m_State = m_State;
+    if (storesPlaces)
+      m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
+    m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), m_Manager.get());
+    m_State = m_Session->ScriptState();
     m_Window = AddWindow(L"Main");
   }
-  ~WindowInput() override
-  {
-    m_Host.m_Skins.windows.clear();
-    lua_close(m_State);
-  }
+  ~WindowInput() override { m_Session.reset(); }
 
   CCountingWindow* AddWindow(const wxString& name)
   {
     auto window = std::make_unique<CCountingWindow>(name, &m_Skin);
+    window->JoinSession(*m_Session);
     CCountingWindow* added = window.get();
-    m_Host.m_Skins.windows.push_back(std::move(window));
+    m_Session->Skins().windows.push_back(std::move(window));
     return added;
   }
   CProbeItem& AddProbe(const wxRect& rect)
@@ -171,6 +167,8 @@ class WindowInput : public testing::Test
 
   CBareSkin m_Skin;
   CTestHost m_Host;
+  std::unique_ptr<CWindowManager> m_Manager;  // outlives the session
+  std::unique_ptr<CSkinSession> m_Session;
   lua_State* m_State = nullptr;
   CCountingWindow* m_Window = nullptr;
 };
@@ -516,6 +514,7 @@ TEST_F(WindowInput, ASizeSnapsToTheSkinSizeWithinTheDistance)
 class WindowStore : public WindowInput
 {
  protected:
+  WindowStore() : WindowInput(true) {}
   void SetUp() override
   {
     char folder[] = "/tmp/plumetra-input-XXXXXX";
@@ -523,13 +522,12 @@ class WindowStore : public WindowInput
     m_Dir = wxString::FromUTF8(folder) + L"/";
     m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
     CAppPaths::SetConfig(m_Dir);
-    m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
     m_Manager->Reload();
-    m_Host.m_Manager = m_Manager.get();
   }
   void TearDown() override
   {
-    m_Host.m_Manager = nullptr;
+    // The manager writes what it holds as it goes, into the folder that goes next.
+    m_Session.reset();
     m_Manager.reset();
     CAppPaths::SetConfig(m_SavedConfigPath);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
@@ -545,7 +543,6 @@ class WindowStore : public WindowInput
 
   wxString m_Dir;
   wxString m_SavedConfigPath;
-  std::unique_ptr<CWindowManager> m_Manager;
 };
 
 TEST_F(WindowStore, OnlyDragsAndScriptMovesAreStoredYetLinksAlwaysFollow)
@@ -622,19 +619,15 @@ class MovingDesktop : public desktop_test::ManagedDesktop
     CAppPaths::SetConfig(m_Dir);
     m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
     m_Manager->Reload();
-    m_Host.m_Manager = m_Manager.get();
-    m_State = luaL_newstate();
-    m_Host.m_State = m_State;
+    m_Session = std::make_unique<CSkinSession>(std::make_unique<SkinData>(), m_Manager.get());
+    m_State = m_Session->ScriptState();
     Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
     Config().m_FadeDuration.Set(L"", L"", 0);
   }
   void TearDown() override
   {
-    m_Host.m_Skins.windows.clear();
-    m_Host.m_Manager = nullptr;
+    m_Session.reset();
     m_Manager.reset();
-    if (m_State)
-      lua_close(m_State);
     if (!m_Dir.empty())
     {
       CAppPaths::SetConfig(m_SavedConfigPath);
@@ -648,6 +641,7 @@ class MovingDesktop : public desktop_test::ManagedDesktop
                            int resizeMode = CWindowContainer::RESIZE_MODE_NONE, wxSize step = wxSize(0, 0))
   {
     auto window = std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views());
+    window->JoinSession(*m_Session);
     auto probe = std::make_unique<CProbeItem>(&m_Skin, window.get(), colour);
     probe->Place({{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"#WIDTH#"}, {L"h", L"#HEIGHT#"}});
     window->AddItem(std::move(probe));
@@ -660,7 +654,7 @@ class MovingDesktop : public desktop_test::ManagedDesktop
     window->Move(rect.GetPosition(), false);
     window->ShowWindow(false);
     CWindowContainer* shown = window.get();
-    m_Host.m_Skins.windows.push_back(std::move(window));
+    m_Session->Skins().windows.push_back(std::move(window));
     EXPECT_TRUE(desktop_test::PumpUntil([&] { return Desktop().Mapped(std::string(name.utf8_str())); }));
     return shown;
   }
@@ -668,7 +662,8 @@ class MovingDesktop : public desktop_test::ManagedDesktop
 
   CBareSkin m_Skin;
   CTestHost m_Host;
-  std::unique_ptr<CWindowManager> m_Manager;
+  std::unique_ptr<CWindowManager> m_Manager;  // outlives the session
+  std::unique_ptr<CSkinSession> m_Session;
   lua_State* m_State = nullptr;
   wxString m_Dir;
   wxString m_SavedConfigPath;

@@ -8,6 +8,7 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "util/AppPaths.h"
@@ -33,12 +34,12 @@ class WindowPlaces : public testing::Test
     m_Dir = wxString::FromUTF8(folder) + L"/";
     m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
     CAppPaths::SetConfig(m_Dir);
-    wxGetApp().m_SkinData = std::make_unique<SkinData>();
+    test_app::InstallSession(wxGetApp());
   }
   void TearDown() override
   {
     m_Manager.reset();
-    wxGetApp().m_SkinData.reset();
+    wxGetApp().m_Session.reset();
     CAppPaths::SetConfig(m_SavedConfigPath);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
     testing_seams::Reset();
@@ -61,8 +62,7 @@ class WindowPlaces : public testing::Test
     auto window = std::make_unique<CWindowContainer>(name, nullptr, testing_seams::Views());
     window->m_Position = rect.GetPosition();
     window->m_Size = rect.GetSize();
-    wxGetApp().m_SkinData->windows.push_back(std::move(window));
-    return wxGetApp().m_SkinData->windows.back().get();
+    return test_app::AddWindow(wxGetApp(), std::move(window));
   }
 
   wxString m_Dir;
@@ -185,19 +185,19 @@ TEST_F(WindowPlaces, AWindowHangsUnderTheLastWindowWhoseBottomItsTopTouches)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    wxGetApp().m_SkinData = std::make_unique<SkinData>();
+    test_app::InstallSession(wxGetApp());
     m_Manager.reset();
     CWindowContainer* window = AddWindow(L"W", wxRect(100, 300, 50, 40));
     // Beside each other, not overlapping, but within the wider width.
     CWindowContainer* target = AddWindow(L"V", wxRect(190, c.targetBottom - 60, 120, 60));
-    Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
+    Manager().UpdateWindowLinks(&wxGetApp().m_Session->Skins());
     EXPECT_EQ(c.linked ? L"::V" : L"", Manager().GetLink(L"", L"W"));
-    EXPECT_EQ(c.linked ? target : nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->WindowList(), window));
+    EXPECT_EQ(c.linked ? target : nullptr, Manager().GetLinkedWindow(wxGetApp().m_Session->Skins().WindowList(), window));
   }
 
   // Of two windows it could hang under, the later one in the list is kept;
   // a hidden window is nobody's target and keeps what it had.
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
+  test_app::InstallSession(wxGetApp());
   m_Manager.reset();
   AddWindow(L"W", wxRect(100, 300, 50, 40));
   AddWindow(L"First", wxRect(100, 200, 50, 100));
@@ -205,7 +205,7 @@ TEST_F(WindowPlaces, AWindowHangsUnderTheLastWindowWhoseBottomItsTopTouches)
   AddWindow(L"Hidden", wxRect(100, 340, 50, 40));
   wxGetApp().m_Config->m_WindowVisible.Set(L"", L"Hidden", false);
   Manager().SetLink(L"", L"Hidden", L"::Elsewhere");
-  Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
+  Manager().UpdateWindowLinks(&wxGetApp().m_Session->Skins());
   EXPECT_EQ(L"::Second", Manager().GetLink(L"", L"W"));
   EXPECT_EQ(L"::Elsewhere", Manager().GetLink(L"", L"Hidden"));
 }
@@ -228,10 +228,10 @@ TEST_F(WindowPlaces, EdgesNameTheWorkAreaSidesTheWindowTouches)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    wxGetApp().m_SkinData = std::make_unique<SkinData>();
+    test_app::InstallSession(wxGetApp());
     m_Manager.reset();
     AddWindow(L"W", c.rect);
-    Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
+    Manager().UpdateWindowLinks(&wxGetApp().m_Session->Skins());
     EXPECT_EQ(c.edge, Manager().GetEdge(L"", L"W"));
   }
 }
@@ -243,7 +243,7 @@ TEST_F(WindowPlaces, ALinkToItselfOrToAnotherCaseOrToAMissingWindowGivesNone)
   for (const wchar_t* link : {L"::W", L"::v", L"::Gone"})
   {
     Manager().SetLink(L"", L"W", link);
-    EXPECT_EQ(nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->WindowList(), window)) << link;
+    EXPECT_EQ(nullptr, Manager().GetLinkedWindow(wxGetApp().m_Session->Skins().WindowList(), window)) << link;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "ItemTestSupport.h"
 #include "PrivateDesktop.h"
 #include "SkinItemsSupport.h"
+#include "common/AppSession.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -237,7 +238,7 @@ TEST_F(PaintTick, TheTimerIsSetForWhatFallsDueFirst)
 // timer is due, as the event loop would.
 TEST_F(PaintTick, WindowsWakeOnlyForWhatFallsDueAndNeverLayOutAgain)
 {
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
+  test_app::InstallSession(wxGetApp());
   CLog::c_Mask |= CLog::LOG_DEBUG;
   std::unique_ptr<CTickWindow> clock = NewWindow(L"Clock");
   CFillItem& face = Add(*clock, wxRect(0, 0, 60, 20), -1, *wxBLUE);
@@ -281,7 +282,7 @@ TEST_F(PaintTick, WindowsWakeOnlyForWhatFallsDueAndNeverLayOutAgain)
   EXPECT_EQ(1, clock->m_Layouts);
   EXPECT_EQ(1, list->m_Layouts);
   EXPECT_EQ(0, testing_seams::CountLogLines(L"Redrawing window")) << "ticks write nothing to the log";
-  wxGetApp().m_SkinData.reset();
+  wxGetApp().m_Session.reset();
 }
 
 TEST_F(PaintTick, ATickRecomposesOnlyWhereItsLayersDrew)

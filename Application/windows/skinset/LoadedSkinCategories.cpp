@@ -2,13 +2,14 @@
 
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 
 std::vector<CSkinCategorySource::SkinCategories> CLoadedSkinCategories::GetSkinCategories(bool declared) const
 {
   std::vector<SkinCategories> result;
-  if (!m_Skins)
+  if (!m_Session)
     return result;
-  for (const auto& entry : m_Skins->skins)
+  for (const auto& entry : m_Session->Skins().skins)
   {
     CSkin* skin = entry.second.get();
     if (!skin)
