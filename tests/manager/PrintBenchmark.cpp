@@ -8,8 +8,8 @@
 //                  UIDs taken, the dialog made with them and shown, and the
 //                  toolkit's events run until it has painted (goal under
 //                  100 ms at 100,000 items)
-//   TableMarkup    the table's document for March 2026 (the store's query
-//                  and the items' lines)
+//   TableMarkup/m  the table's document for month m of 2026, as PreviewMonth
+//                  (the store's query and the items' lines)
 //   PreviewMonth/m Preview pressed until the preview window has drawn its
 //                  first page: the document, its layout over all its pages
 //                  and the page's picture (goal under 500 ms at 100,000), for
@@ -88,11 +88,13 @@ void OpenDialog(benchmark::State& state)
 
 void TableMarkup(benchmark::State& state)
 {
+  const auto month = static_cast<wxDateTime::Month>(state.range(0) - 1);
+  const wxDateTime from(1, month, 2026);
+  const wxDateTime to(wxDateTime::GetNumberOfDays(month, 2026), month, 2026);
   const CPrintMarkup markup(&Loaded().m_Store, CConfig::Current());
   size_t length = 0;
   for (auto _ : state)
-    length = markup.CalendarTable(wxDateTime(1, wxDateTime::Mar, 2026), wxDateTime(31, wxDateTime::Mar, 2026), true)
-                 .length();
+    length = markup.CalendarTable(from, to, true).length();
   state.counters["chars"] = static_cast<double>(length);
 }
 
@@ -145,7 +147,7 @@ void PreviewMonth(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(OpenDialog)->Unit(benchmark::kMillisecond);
-BENCHMARK(TableMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableMarkup)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewMonth)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
