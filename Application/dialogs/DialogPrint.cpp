@@ -18,6 +18,7 @@
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
 #include "platform/PrintToPdf.h"
+#include "platform/WordMeasure.h"
 #include "util/BuildNumber.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -69,6 +70,10 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
  public:
   using wxHtmlEasyPrinting::wxHtmlEasyPrinting;
 
+  // The page the next preview or print lays out: its words are measured
+  // several at a time.
+  void Expect(const wxString& page) { m_Words = HtmlWords(page); }
+
  protected:
   bool DoPreview(wxHtmlPrintout* shown, wxHtmlPrintout* printed) override
   {
@@ -77,6 +82,9 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
     // What the preview's own Print button prints goes the way of a print.
     auto shownThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(shown));
     auto printedThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(printed));
+    printedThrough->ExpectWords(m_Words);
+    shownThrough->ExpectWords(std::move(m_Words));
+    m_Words.clear();
     if (!CDialogPrint::c_PdfTarget.empty())
       return PrintToPdf(*shownThrough, *GetPrintData(), CDialogPrint::c_PdfTarget);
     wxPrintDialogData dialogData(*GetPrintData());
@@ -105,6 +113,8 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
     CHtmlWindow::RemoveNetworkHandlers();
     // The caller deletes the HTML printout it handed over.
     CGraphicsPrintout through(*printout);
+    through.ExpectWords(std::move(m_Words));
+    m_Words.clear();
     if (!CDialogPrint::c_PdfTarget.empty())
       return PrintToPdf(through, *GetPrintData(), CDialogPrint::c_PdfTarget);
     wxPrintDialogData dialogData(*GetPrintData());
@@ -114,7 +124,17 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
     *GetPrintData() = printer.GetPrintDialogData().GetPrintData();
     return true;
   }
+
+ private:
+  std::vector<wxString> m_Words;
 };
+
+// The document the next preview or print of `printing` lays out.
+void ExpectPage(wxHtmlEasyPrinting& printing, const wxString& page)
+{
+  if (auto* ours = dynamic_cast<CHtmlPrinting*>(&printing))
+    ours->Expect(page);
+}
 }  // namespace
 
 wxString CDialogPrint::c_PdfTarget;
@@ -252,14 +272,20 @@ void CDialogPrint::SavePlace()
 
 void CDialogPrint::OnPreview(wxCommandEvent& /*event*/)
 {
-  if (m_HtmlPrinting)
-    m_HtmlPrinting->PreviewText(CreatePages(), wxString());
+  if (!m_HtmlPrinting)
+    return;
+  const wxString page = CreatePages();
+  ExpectPage(*m_HtmlPrinting, page);
+  m_HtmlPrinting->PreviewText(page, wxString());
 }
 
 void CDialogPrint::OnPrint(wxCommandEvent& /*event*/)
 {
-  if (m_HtmlPrinting)
-    m_HtmlPrinting->PrintText(CreatePages(), wxString());
+  if (!m_HtmlPrinting)
+    return;
+  const wxString page = CreatePages();
+  ExpectPage(*m_HtmlPrinting, page);
+  m_HtmlPrinting->PrintText(page, wxString());
 }
 
 void CDialogPrint::OnPageSetup(wxCommandEvent& /*event*/)

@@ -8,16 +8,16 @@
 #include <wx/graphics.h>
 #include <wx/hashmap.h>
 
+#include "platform/WordMeasure.h"
+
 namespace
 {
-// A word's measures on the page, as the graphics context gave them.
-struct Extent
-{
-  wxCoord width = 0;
-  wxCoord height = 0;
-  wxCoord descent = 0;
-  wxCoord leading = 0;
-};
+using Extent = WordExtent;
+
+// How many of the expected words, from the one asked for on, are measured
+// together: measuring costs less the more words share a layout, up to about
+// this many.
+constexpr size_t c_WordsAtOnce = 48;
 
 struct ExtentKey
 {
@@ -77,12 +77,17 @@ class CPageDCImpl : public wxGCDCImpl
     auto found = m_Extents.find(key);
     if (found == m_Extents.end())
     {
-      Extent extent;
-      wxGCDCImpl::DoGetTextExtent(text, &extent.width, &extent.height, &extent.descent, &extent.leading, font);
       // The font is kept, so that its data's address names no other font
       // while the cache lives.
       if (m_Fonts.empty() || m_Fonts.back().GetRefData() != measured.GetRefData())
         m_Fonts.push_back(measured);
+      if (MeasureAhead(text, measured))
+        found = m_Extents.find(key);
+    }
+    if (found == m_Extents.end())
+    {
+      Extent extent;
+      wxGCDCImpl::DoGetTextExtent(text, &extent.width, &extent.height, &extent.descent, &extent.leading, font);
       found = m_Extents.emplace(std::move(key), extent).first;
     }
     if (width)
@@ -95,10 +100,52 @@ class CPageDCImpl : public wxGCDCImpl
       *leading = found->second.leading;
   }
 
+  // The words the page's text will ask for, in the order they come up;
+  // null for none.
+  void Expect(const std::vector<wxString>* words)
+  {
+    m_Expected = words;
+    m_Places.clear();
+    if (!words)
+      return;
+    m_Places.reserve(words->size());
+    for (size_t i = 0; i < words->size(); ++i)
+      m_Places.emplace((*words)[i], i);
+  }
+
  private:
+  // A text the layout asks for, when it is one of the expected words:
+  // measures it together with the expected words after it that this font
+  // has not measured yet. A new word of a page comes up after the ones
+  // before it, so the next ones asked for are mostly measured already.
+  // False when nothing was measured.
+  bool MeasureAhead(const wxString& text, const wxFont& font) const
+  {
+    wxGraphicsContext* context = GetGraphicsContext();
+    const auto place = m_Places.find(text);
+    if (!context || place == m_Places.end() || !CanMeasureTogether(text))
+      return false;
+    std::vector<wxString> words;
+    words.reserve(c_WordsAtOnce);
+    for (size_t i = place->second; i < m_Expected->size() && words.size() < c_WordsAtOnce; ++i)
+    {
+      const wxString& word = (*m_Expected)[i];
+      if (!m_Extents.count(ExtentKey{font.GetRefData(), word}) && CanMeasureTogether(word))
+        words.push_back(word);
+    }
+    std::vector<Extent> extents;
+    if (!MeasureWords(*context, font, words, extents))
+      return false;
+    for (size_t i = 0; i < words.size(); ++i)
+      m_Extents.emplace(ExtentKey{font.GetRefData(), std::move(words[i])}, extents[i]);
+    return true;
+  }
+
   wxSize m_Size;
   wxSize m_Mm;
   wxSize m_Ppi;
+  const std::vector<wxString>* m_Expected = nullptr;
+  std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_Places;
   mutable std::unordered_map<ExtentKey, Extent, ExtentKeyHash> m_Extents;
   mutable std::vector<wxFont> m_Fonts;
 };
@@ -123,6 +170,13 @@ CGraphicsPrintout::~CGraphicsPrintout()
   m_Inner->SetDC(nullptr);
 }
 
+void CGraphicsPrintout::ExpectWords(std::vector<wxString> words)
+{
+  m_Words = std::move(words);
+  if (m_Page)
+    static_cast<CPageDC&>(*m_Page).Page().Expect(m_Words.empty() ? nullptr : &m_Words);
+}
+
 bool CGraphicsPrintout::DrawOnTarget()
 {
   wxDC* target = GetDC();
@@ -130,7 +184,10 @@ bool CGraphicsPrintout::DrawOnTarget()
   if (!context)
     return false;
   if (!m_Page)
+  {
     m_Page = std::make_unique<CPageDC>();
+    static_cast<CPageDC&>(*m_Page).Page().Expect(m_Words.empty() ? nullptr : &m_Words);
+  }
   static_cast<CPageDC&>(*m_Page).Page().DrawThrough(context, *target);
   return true;
 }

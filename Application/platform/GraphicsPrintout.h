@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/print.h>
 
@@ -22,6 +23,12 @@ class CGraphicsPrintout : public wxPrintout
   explicit CGraphicsPrintout(wxPrintout& inner);
   explicit CGraphicsPrintout(std::unique_ptr<wxPrintout> inner);
   ~CGraphicsPrintout() override;
+
+  // The words the other printout will measure, in the order they come up
+  // (HtmlWords of an HTML printout's page): measured several at a time,
+  // which costs less than one by one; a word left out is measured when
+  // asked for.
+  void ExpectWords(std::vector<wxString> words);
 
   void OnPreparePrinting() override;
   void OnBeginPrinting() override;
@@ -46,5 +53,6 @@ class CGraphicsPrintout : public wxPrintout
 
   std::unique_ptr<wxPrintout> m_Owned;  // null when the other printout is not ours
   wxPrintout* m_Inner;
-  std::unique_ptr<wxDC> m_Page;  // made at the first page or layout
+  std::vector<wxString> m_Words;  // before the page, which reads them
+  std::unique_ptr<wxDC> m_Page;   // made at the first page or layout
 };

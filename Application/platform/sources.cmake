@@ -28,6 +28,7 @@ set(SUBSYSTEM_SOURCES
   SoundPlayer.cpp
   PrintToPdf.cpp
   GraphicsPrintout.cpp
+  WordMeasure.cpp
 )
 
 # The desktop store's helper (calendarstore/) and the web page module

@@ -111,10 +111,22 @@ PreparedSteps PrepareInSteps(Step step)
 // Runs the toolkit's events, idle ones included, as the program's event
 // loop does, until `done` answers true
 // or `ms` have passed; false on the timeout. A window's first show and
-// paint come only through here.
+// paint come only through here. `longestTurnMs`, when given, becomes the
+// longest that one event or one idle turn took: how long the program's GUI
+// thread would have stopped.
 template <class Done>
-bool PumpUntil(int ms, Done done)
+bool PumpUntil(int ms, Done done, double* longestTurnMs = nullptr)
 {
+  const auto turn = [longestTurnMs](auto&& call) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = call();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
+    if (longestTurnMs)
+      *longestTurnMs = std::max(*longestTurnMs, spent.count());
+    return result;
+  };
+  if (longestTurnMs)
+    *longestTurnMs = 0;
   std::unique_ptr<wxEventLoopBase> loop;
   if (!wxEventLoopBase::GetActive())
   {
@@ -125,10 +137,13 @@ bool PumpUntil(int ms, Done done)
   bool finished = done();
   while (!finished && std::chrono::steady_clock::now() < end)
   {
-    wxTheApp->ProcessPendingEvents();
-    while (!(finished = done()) && wxTheApp->Pending()) wxTheApp->Dispatch();
+    turn([] {
+      wxTheApp->ProcessPendingEvents();
+      return true;
+    });
+    while (!(finished = done()) && wxTheApp->Pending()) turn([] { return wxTheApp->Dispatch(); });
     // Idle turns come when nothing else waits, as in the program's loop.
-    if (!finished && !wxTheApp->ProcessIdle())
+    if (!finished && !turn([] { return wxTheApp->ProcessIdle(); }))
       wxMilliSleep(1);
     finished = finished || done();
   }

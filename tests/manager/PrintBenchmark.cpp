@@ -8,13 +8,16 @@
 //                  UIDs taken, the dialog made with them and shown, and the
 //                  toolkit's events run until it has painted (goal under
 //                  100 ms at 100,000 items)
-//   TableMarkup    the table's document for March 2026 (the store's query
-//                  and the items' lines)
+//   TableMarkup/m  the table's document for month m of 2026, as PreviewMonth
+//                  (the store's query and the items' lines)
 //   PreviewMonth/m Preview pressed until the preview window has drawn its
 //                  first page: the document, its layout over all its pages
 //                  and the page's picture (goal under 500 ms at 100,000), for
 //                  month m of 2026: March, the clock's, and December, the
-//                  calendar's busiest, which the program measured
+//                  calendar's busiest, which the program measured;
+//                  longest_stop_ms, the longest of the click's handler and
+//                  the turns after it, is what the program's GUI thread
+//                  stops for at most (the measuring script's ping)
 #include <benchmark/benchmark.h>
 #include <wx/datectrl.h>
 #include <wx/frame.h>
@@ -88,11 +91,13 @@ void OpenDialog(benchmark::State& state)
 
 void TableMarkup(benchmark::State& state)
 {
+  const auto month = static_cast<wxDateTime::Month>(state.range(0) - 1);
+  const wxDateTime from(1, month, 2026);
+  const wxDateTime to(wxDateTime::GetNumberOfDays(month, 2026), month, 2026);
   const CPrintMarkup markup(&Loaded().m_Store, CConfig::Current());
   size_t length = 0;
   for (auto _ : state)
-    length = markup.CalendarTable(wxDateTime(1, wxDateTime::Mar, 2026), wxDateTime(31, wxDateTime::Mar, 2026), true)
-                 .length();
+    length = markup.CalendarTable(from, to, true).length();
   state.counters["chars"] = static_cast<double>(length);
 }
 
@@ -105,10 +110,13 @@ void PreviewMonth(benchmark::State& state)
   const auto month = static_cast<wxDateTime::Month>(state.range(0) - 1);
   dialog->m_DateFrom->SetValue(wxDateTime(1, month, 2026));
   dialog->m_DateTo->SetValue(wxDateTime(wxDateTime::GetNumberOfDays(month, 2026), month, 2026));
+  double longestStops = 0;
   for (auto _ : state)
   {
     wxCommandEvent click(wxEVT_BUTTON, 1003);
+    const auto clicked = std::chrono::steady_clock::now();
     dialog->GetEventHandler()->ProcessEvent(click);
+    const std::chrono::duration<double, std::milli> clickMs = std::chrono::steady_clock::now() - clicked;
     // The canvas paints a blank page at once; its first idle turn lays the
     // pages out and draws the page, and the paint after it shows that.
     bool idled = false, painted = false;
@@ -128,24 +136,27 @@ void PreviewMonth(benchmark::State& state)
         event.Skip();
       });
     }
-    if (!bench_harness::PumpUntil(30000, [&painted] { return painted; }))
+    double longestTurn = 0;
+    if (!bench_harness::PumpUntil(30000, [&painted] { return painted; }, &longestTurn))
     {
       state.SkipWithError("the preview never painted");
       break;
     }
+    longestStops += std::max(clickMs.count(), longestTurn);
     state.PauseTiming();
     if (wxPreviewFrame* frame = FindPreview())
       frame->Close(true);
     wxTheApp->ProcessIdle();
     state.ResumeTiming();
   }
+  state.counters["longest_stop_ms"] = benchmark::Counter(longestStops, benchmark::Counter::kAvgIterations);
   dialog->Destroy();
   wxTheApp->ProcessIdle();
 }
 }  // namespace
 
 BENCHMARK(OpenDialog)->Unit(benchmark::kMillisecond);
-BENCHMARK(TableMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableMarkup)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewMonth)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
