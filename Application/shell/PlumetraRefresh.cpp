@@ -508,8 +508,8 @@ void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
 void CPlumetra::LoadRefreshScripts()
 {
   m_LoadingScripts = true;
-  // Made anew over the program context of this refresh: the states of
-  // earlier ones, which may outlive it, find no host once it is replaced.
+  // Made anew over the program context of this refresh, for the script
+  // state of the session just made; the previous session closed its state.
   m_ScriptHost = m_Program ? std::make_unique<CApplicationScriptHost>(*this, *m_Program) : nullptr;
   RegisterLuaFunctions(m_Session->ScriptState(), m_ScriptHost.get());
   {
