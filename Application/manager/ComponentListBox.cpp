@@ -9,10 +9,12 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "util/Clock.h"
 #include "util/ImageTools.h"
 #include "util/TextShortening.h"
+#include "util/WorkerCall.h"
 #include "windows/ContextMenu.h"
 #include "windows/CustomEvent.h"
 
@@ -72,6 +74,7 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxBORDER_NONE),
       m_HoverTimer(this, c_HoverTimerId)
 {
+  m_BuildTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueBuild(); });
   m_NormalFont = GetFont();
   // Held as the list's own: without them every paint's context asked the
   // toolkit for the list's default look, which makes a native list to read
@@ -135,7 +138,96 @@ void CComponentListBox::LoadImages()
 void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn,
                                      CManagerRowFill fill)
 {
+  CancelBuild();
   c_SortColumn = sortColumn;
+  if (!keepState)
+    m_Filter.clear();
+  TakeRows(std::move(rows), nullptr, nullptr, keepState, std::move(fill));
+}
+
+void CComponentListBox::BuildListItems(RowBuildMaker make, bool keepState, int sortColumn, CManagerRowFill fill,
+                                       std::function<void()> shown)
+{
+  CancelBuild();
+  c_SortColumn = sortColumn;
+  if (!keepState)
+  {
+    // Rows of another tab or mode are not shown meanwhile; a search typed
+    // from now on is the one the new rows are shown under.
+    DropRows();
+    m_Filter.clear();
+    RefreshAll();
+  }
+  m_Pending = std::make_unique<PendingRows>();
+  // A sort by a text only a whole row holds reads every row whole anyway.
+  m_Pending->build = make(SortReadsTexts(sortColumn));
+  m_Pending->keepState = keepState;
+  m_Pending->fill = std::move(fill);
+  m_Pending->shown = std::move(shown);
+  // The window paints what it has before the first slice.
+  m_BuildTimer.StartOnce(1);
+}
+
+void CComponentListBox::CancelBuild()
+{
+  ++m_BuildGeneration;
+  m_BuildTimer.Stop();
+  m_Pending.reset();
+}
+
+void CComponentListBox::ContinueBuild()
+{
+  if (!m_Pending || !m_Pending->build)
+    return;
+  // Short enough that keys and clicks arriving meanwhile are answered
+  // within a frame or two.
+  constexpr std::chrono::milliseconds c_Slice(20);
+  constexpr int c_PauseMs = 1;
+  if (!m_Pending->build->Continue(c_Slice))
+  {
+    m_BuildTimer.StartOnce(c_PauseMs);
+    return;
+  }
+  // The rows are the job's alone until they come back: their keys and
+  // order are worked out beside the windows.
+  struct SortJob
+  {
+    CListBoxComponentRows rows;
+    std::unique_ptr<CManagerSortKeys> keys;
+    std::vector<size_t> order;
+    int sortColumn = 0;
+    wxString dateFormat;
+  };
+  auto job = std::make_shared<SortJob>();
+  job->rows = m_Pending->build->Take();
+  m_Pending->build.reset();
+  job->sortColumn = c_SortColumn;
+  job->dateFormat = wxString(m_Formats.date.wc_str());
+  worker_call::Run(
+      [job] {
+        CListBoxComponentArray places;
+        places.reserve(job->rows.size());
+        for (const auto& row : job->rows)
+          places.push_back(row.get());
+        job->keys = std::make_unique<CManagerSortKeys>(std::move(places));
+        job->order = job->keys->Order(job->sortColumn, job->dateFormat);
+      },
+      [job, list = wxWeakRef<CComponentListBox>(this), generation = m_BuildGeneration] {
+        // A newer request, or the list gone, leaves these rows unshown.
+        if (!list || list->m_BuildGeneration != generation || !list->m_Pending)
+          return;
+        std::unique_ptr<PendingRows> pending = std::move(list->m_Pending);
+        list->TakeRows(std::move(job->rows), std::move(job->keys),
+                       job->sortColumn == c_SortColumn ? &job->order : nullptr, pending->keepState,
+                       std::move(pending->fill));
+        if (pending->shown)
+          pending->shown();
+      });
+}
+
+void CComponentListBox::TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys,
+                                 std::vector<size_t>* order, bool keepState, CManagerRowFill fill)
+{
   size_t firstVisible = 0;
   std::unordered_set<wxString> selected;
   if (keepState)
@@ -151,16 +243,26 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   m_FillNext = m_Fill ? 0 : m_Items.size();
   m_SearchTexts.reserve(m_Items.size());
 
-  CListBoxComponentArray places;
-  places.reserve(m_Items.size());
-  for (const auto& row : m_Items)
-    places.push_back(row.get());
-  m_Keys = std::make_unique<CManagerSortKeys>(std::move(places));
-  if (SortReadsTexts(sortColumn))
-    FinishFill();
-  m_Order = m_Keys->Order(sortColumn, m_Formats.date);
+  if (keys)
+    m_Keys = std::move(keys);
+  else
+  {
+    CListBoxComponentArray places;
+    places.reserve(m_Items.size());
+    for (const auto& row : m_Items)
+      places.push_back(row.get());
+    m_Keys = std::make_unique<CManagerSortKeys>(std::move(places));
+  }
+  if (order)
+    m_Order = std::move(*order);
+  else
+  {
+    if (SortReadsTexts(c_SortColumn))
+      FinishFill();
+    m_Order = m_Keys->Order(c_SortColumn, m_Formats.date);
+  }
 
-  ApplyFilter(keepState ? m_Filter : wxString());
+  ApplyFilter(m_Filter);
   if (keepState)
   {
     // The rows are new: the selection follows them by UID.
@@ -242,6 +344,7 @@ void CComponentListBox::SortList(int sortColumn)
 
 void CComponentListBox::ClearItems()
 {
+  CancelBuild();
   DropRows();
 }
 

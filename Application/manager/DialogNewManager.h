@@ -61,8 +61,12 @@ class CDialogNewManager : public wxFrame
   // them (CManagerRowBuilder::BuildKeys); none for a mode that is not one
   // of the three.
   CListBoxComponentRows CreateListItems(bool tasks, int showMode) const;
-  // keepState: keep the selection, filter and scroll position.
+  // keepState: keep the selection, filter and scroll position. Up to
+  // c_RowsBuiltAtOnce items in the store, the rows are in the list when it
+  // returns; beyond, they are built beside the event loop
+  // (CComponentListBox::BuildListItems).
   void RefreshList(bool keepState);
+  static size_t c_RowsBuiltAtOnce;
   void ToggleToolbutton(int id);
   void SetSortButtonTitle();
   void UpdateToolbuttonStatus();
