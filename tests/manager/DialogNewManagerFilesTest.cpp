@@ -267,6 +267,8 @@ TEST_F(ManagerFiles, CsvExportWithNothingSelectedAsksForADayRangeAndWritesEveryL
   AnswerFiles({file});
   testing_seams::PrepareAnswer(wxID_OK);
   Command(csv);
+  // Written beside the windows: told once the file is whole.
+  ASSERT_TRUE(testing_seams::PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
   ASSERT_EQ(1u, m_Requests.size());
   EXPECT_EQ(L"Choose a file", m_Requests[0].message);
   EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, m_Requests[0].style);
