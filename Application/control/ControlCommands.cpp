@@ -142,6 +142,13 @@ class CManagerHostOfControl : public CManagerFilesHost
     wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
     m_Window->GetEventHandler()->AddPendingEvent(refresh);
   }
+  void RunBesideWindows(std::function<void()> work, std::function<void()> then) override
+  {
+    if (m_Application)
+      m_Application->RunFileWork(std::move(work), std::move(then));
+    else
+      CManagerFilesHost::RunBesideWindows(std::move(work), std::move(then));
+  }
 
   wxWeakRef<CControlWindow> m_Window;
   CControlHost* m_Application = nullptr;  // the window's host

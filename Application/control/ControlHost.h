@@ -8,6 +8,8 @@
 // thread only, except SetStartTime's store, which worker threads read.
 #pragma once
 
+#include <functional>
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -72,6 +74,16 @@ class CControlHost
   // Replaces the settings in memory by the settings file's contents (a
   // restored backup's); the full refresh is the caller's to ask for.
   virtual void ReloadConfig() {}
+  // Runs `work` on a thread of its own, then `then` on the GUI thread; the
+  // application's end, its refreshes and its daily backup wait for both,
+  // so that none reads or saves over files `work` is writing. A host
+  // without threads runs both at once.
+  virtual void RunFileWork(std::function<void()> work, std::function<void()> then)
+  {
+    work();
+    if (then)
+      then();
+  }
   // The last refresh's calendars are still coming in.
   virtual bool IsLoadingCalendars() { return false; }
 };

@@ -214,7 +214,8 @@ class CDialogNewManager : public wxFrame
   bool ChooseDayRange(wxDateTime& from, wxDateTime& to);
   // Hands the day range to an exporter's "Start date" and "End date" rows.
   static void SetExportRange(CCalendarHandler& handler, const wxDateTime& from, const wxDateTime& to);
-  // The restore's last steps: settings read again, refresh queued, window gone.
+  // The restore's last step, after the settings were read again: the
+  // window goes.
   void FinishRestore();
 
   ManagerContext m_Context;

@@ -326,6 +326,10 @@ public:
     return BackupCalendarFiles(m_App.m_CalendarManager.get());
   }
   void ReloadConfig() override { m_App.ReloadConfig(); }
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override
+  {
+    m_App.RunFileWork(std::move(work), std::move(then));
+  }
   bool IsLoadingCalendars() override { return m_App.IsLoadingCalendars(); }
 
 private:
@@ -835,6 +839,8 @@ void CPlumetra::HandSettings()
 
 void CPlumetra::OrganizeBackups(int keep)
 {
+  // Never a backup of half-restored files.
+  FinishFileWork();
   WaitForBackup();
   // Everything the worker reads is copied here: the settings and the
   // calendars' handlers stay the GUI thread's.
@@ -868,6 +874,9 @@ void CPlumetra::ReleaseAll()
   m_QueuedRedraw.reset();
   m_StaleStepQueued = false;
   m_StaleWindows.clear();
+  // A restore still unpacking ends, and its settings are read, before
+  // anything is saved or released.
+  FinishFileWork();
   // The backup logs and reads the settings file: it ends before either goes.
   // A quit during the start's load still leaves the day's backup.
   StartBackupAfterLoad();

@@ -287,6 +287,12 @@ public:
   void OrganizeBackups(int keep);
   // Returns once no backup runs.
   void WaitForBackup();
+  // CControlHost::RunFileWork: a restore's unpacking, which the end, a
+  // refresh and a backup hold for with FinishFileWork.
+  void RunFileWork(std::function<void()> work, std::function<void()> then);
+  // Waits for the file work running, if any, and runs what follows it now
+  // (once: its own turn of the event loop then finds nothing left).
+  void FinishFileWork();
   // The start's backup, left until the calendars are in (or the program
   // ends before they are); nothing when none is waiting.
   void StartBackupAfterLoad();
@@ -517,6 +523,8 @@ private:
   // Turns while a quit waits for modal loops to return.
   std::unique_ptr<wxTimer> m_QuitTimer;
   std::future<void> m_Backup;
+  std::future<void> m_FileWork;
+  std::function<void()> m_FileWorkThen;  // until FinishFileWork ran it
   // The start's backup waits for the calendars' load (StartBackupAfterLoad).
   bool m_BackupAfterLoad = false;
 };

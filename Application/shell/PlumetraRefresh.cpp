@@ -201,6 +201,29 @@ int CPlumetra::RecoverUnfinishedRefresh()
   }
 }
 
+void CPlumetra::RunFileWork(std::function<void()> work, std::function<void()> then)
+{
+  FinishFileWork();
+  // A backup reads the files this work writes.
+  WaitForBackup();
+  m_FileWorkThen = std::move(then);
+  m_FileWork = std::async(std::launch::async, [this, work = std::move(work)] {
+    work();
+    CallAfter(&CPlumetra::FinishFileWork);
+  });
+}
+
+void CPlumetra::FinishFileWork()
+{
+  if (!m_FileWork.valid())
+    return;
+  m_FileWork.get();
+  std::function<void()> then = std::move(m_FileWorkThen);
+  m_FileWorkThen = nullptr;
+  if (then)
+    then();
+}
+
 bool CPlumetra::RefreshSettings()
 {
   RefreshRun run(*this);
@@ -224,6 +247,9 @@ bool CPlumetra::RefreshSettings()
 bool CPlumetra::BeginRefresh(RefreshRun& run)
 {
   run.todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
+  // A restore still unpacking ends first, and its settings are read, so the
+  // refresh neither reads half its files nor saves over them.
+  FinishFileWork();
 
   EndCalendarLoad();
   CloseAllDialogs();
