@@ -142,7 +142,7 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   c_SortColumn = sortColumn;
   if (!keepState)
     m_Filter.clear();
-  TakeRows(std::move(rows), nullptr, nullptr, keepState, std::move(fill));
+  TakeRows(std::move(rows), nullptr, nullptr, nullptr, keepState, std::move(fill));
 }
 
 void CComponentListBox::BuildListItems(RowBuildMaker make, bool keepState, int sortColumn, CManagerRowFill fill,
@@ -165,7 +165,7 @@ void CComponentListBox::BuildListItems(RowBuildMaker make, bool keepState, int s
   m_Pending->fill = std::move(fill);
   m_Pending->shown = std::move(shown);
   // The window paints what it has before the first slice.
-  m_BuildTimer.StartOnce(1);
+  m_BuildTimer.StartOnce(c_BuildPauseMs);
 }
 
 void CComponentListBox::CancelBuild()
@@ -182,10 +182,9 @@ void CComponentListBox::ContinueBuild()
   // Short enough that keys and clicks arriving meanwhile are answered
   // within a frame or two.
   constexpr std::chrono::milliseconds c_Slice(20);
-  constexpr int c_PauseMs = 1;
   if (!m_Pending->build->Continue(c_Slice))
   {
-    m_BuildTimer.StartOnce(c_PauseMs);
+    m_BuildTimer.StartOnce(c_BuildPauseMs);
     return;
   }
   // The rows are the job's alone until they come back: their keys and
@@ -193,12 +192,16 @@ void CComponentListBox::ContinueBuild()
   struct SortJob
   {
     CListBoxComponentRows rows;
+    bool filled = false;  // every row whole: it can be folded, and sorted by any text
     std::unique_ptr<CManagerSortKeys> keys;
     std::vector<size_t> order;
+    bool ordered = false;
+    std::vector<ManagerSearchTexts> searchTexts;
     int sortColumn = 0;
     wxString dateFormat;
   };
   auto job = std::make_shared<SortJob>();
+  job->filled = m_Pending->build->IsFilled();
   job->rows = m_Pending->build->Take();
   m_Pending->build.reset();
   job->sortColumn = c_SortColumn;
@@ -210,7 +213,11 @@ void CComponentListBox::ContinueBuild()
         for (const auto& row : job->rows)
           places.push_back(row.get());
         job->keys = std::make_unique<CManagerSortKeys>(std::move(places));
-        job->order = job->keys->Order(job->sortColumn, job->dateFormat);
+        job->ordered = job->filled || !SortReadsTexts(job->sortColumn);
+        if (job->ordered)
+          job->order = job->keys->Order(job->sortColumn, job->dateFormat);
+        if (job->filled)
+          CManagerSearch::FoldMore(job->rows, job->rows.size(), job->searchTexts);
       },
       [job, list = wxWeakRef<CComponentListBox>(this), generation = m_BuildGeneration] {
         // A newer request, or the list gone, leaves these rows unshown.
@@ -218,15 +225,16 @@ void CComponentListBox::ContinueBuild()
           return;
         std::unique_ptr<PendingRows> pending = std::move(list->m_Pending);
         list->TakeRows(std::move(job->rows), std::move(job->keys),
-                       job->sortColumn == c_SortColumn ? &job->order : nullptr, pending->keepState,
-                       std::move(pending->fill));
+                       job->ordered && job->sortColumn == c_SortColumn ? &job->order : nullptr,
+                       job->filled ? &job->searchTexts : nullptr, pending->keepState, std::move(pending->fill));
         if (pending->shown)
           pending->shown();
       });
 }
 
 void CComponentListBox::TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys,
-                                 std::vector<size_t>* order, bool keepState, CManagerRowFill fill)
+                                 std::vector<size_t>* order, std::vector<ManagerSearchTexts>* searchTexts,
+                                 bool keepState, CManagerRowFill fill)
 {
   size_t firstVisible = 0;
   std::unordered_set<wxString> selected;
@@ -241,6 +249,8 @@ void CComponentListBox::TakeRows(CListBoxComponentRows rows, std::unique_ptr<CMa
   m_Items = std::move(rows);
   m_Fill = std::move(fill);
   m_FillNext = m_Fill ? 0 : m_Items.size();
+  if (searchTexts)
+    m_SearchTexts = std::move(*searchTexts);
   m_SearchTexts.reserve(m_Items.size());
 
   if (keys)
@@ -328,6 +338,9 @@ void CComponentListBox::OnIdle(wxIdleEvent& event)
 void CComponentListBox::SortList(int sortColumn)
 {
   c_SortColumn = sortColumn;
+  // Rows still being built are built whole for a sort that reads them so.
+  if (m_Pending && m_Pending->build && SortReadsTexts(sortColumn))
+    m_Pending->build->RequireFilled();
   if (!m_Keys)
     return;
   const size_t firstVisible = GetVisibleRowsBegin();
@@ -365,6 +378,10 @@ void CComponentListBox::DropRows()
 
 void CComponentListBox::SetFilter(const wxString& filter)
 {
+  // Rows still being built are built whole for a search, and folded for
+  // it beside the windows, instead of all at once when they are shown.
+  if (m_Pending && m_Pending->build && !CManagerSearch(filter).ShowsAll())
+    m_Pending->build->RequireFilled();
   // The toolkit keeps a selection by place: without this, a search would
   // leave selected whatever rows move into the selected places, and the
   // manager's delete would act on them.

@@ -152,10 +152,11 @@ class CComponentListBox : public wxVListBox
   // Forgets the rows, their order, keys, search texts and fill.
   void DropRows();
   // Shows `rows` in place of those shown, sorted by c_SortColumn and
-  // searched by m_Filter. `keys` and `order` (when given) were made of
-  // these rows; `order` only when by c_SortColumn.
+  // searched by m_Filter. `keys`, `order` and `searchTexts` (when given)
+  // were made of these rows; `order` only when by c_SortColumn,
+  // `searchTexts` of every row.
   void TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys, std::vector<size_t>* order,
-                bool keepState, CManagerRowFill fill);
+                std::vector<ManagerSearchTexts>* searchTexts, bool keepState, CManagerRowFill fill);
   // A slice of the pending build; once it is done, the sort on a worker.
   void ContinueBuild();
   // Drops the pending build; its worker's result, when it comes, is dropped.
@@ -211,6 +212,10 @@ class CComponentListBox : public wxVListBox
   };
   std::unique_ptr<PendingRows> m_Pending;
   unsigned m_BuildGeneration = 0;  // counts requests, so a late sort finds out it is stale
+  // Between two slices of a build the event loop waits this long, ms: a
+  // timer always due would keep it from its queued events and idle turns
+  // (requests, posted events, the fill) until the build ends.
+  static constexpr int c_BuildPauseMs = 5;
   wxTimer m_BuildTimer;
   size_t m_FillNext = 0;                   // the place in m_Items the slices fill next
   wxString m_Filter;

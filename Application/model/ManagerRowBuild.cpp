@@ -29,22 +29,44 @@ bool CManagerRowBuild::Continue(std::chrono::milliseconds budget)
     m_Listed = true;
   }
   const auto until = std::chrono::steady_clock::now() + budget;
+  // Rows filled between looks at the clock.
+  constexpr size_t c_FillBatch = 16;
   do
   {
+    if (m_Filled && m_Unfilled < m_Rows.size())
+    {
+      for (const size_t end = std::min(m_Rows.size(), m_Unfilled + c_FillBatch); m_Unfilled < end; ++m_Unfilled)
+        m_Builder.Fill(*m_Rows[m_Unfilled]);
+      continue;
+    }
     if (m_Next >= m_Listing.size())
       return true;
     m_Next += m_Builder.AddRows(m_Listing, m_Next, m_Tasks, m_Current, m_Upcoming, m_Texts.get(), m_Rows);
+    if (m_Filled)
+      m_Unfilled = m_Rows.size();
   } while (std::chrono::steady_clock::now() < until);
-  return m_Next >= m_Listing.size();
+  return m_Next >= m_Listing.size() && (!m_Filled || m_Unfilled >= m_Rows.size());
 }
 
 CListBoxComponentRows CManagerRowBuild::Take()
 {
   m_Registration = CCalendarObserverRegistration();
+  // Whole rows asked for after the last slice.
+  if (m_Filled)
+    for (; m_Unfilled < m_Rows.size(); ++m_Unfilled)
+      m_Builder.Fill(*m_Rows[m_Unfilled]);
   if (m_Tasks)
     CManagerRowBuilder::LinkParents(m_Rows);
   m_Listing.clear();
   return std::move(m_Rows);
+}
+
+void CManagerRowBuild::RequireFilled()
+{
+  if (m_Filled)
+    return;
+  m_Filled = true;
+  m_Texts = std::make_unique<CManagerRowBuilder::SharedTexts>();
 }
 
 void CManagerRowBuild::OnCalendarsChanged(const CStoreChange& change)
@@ -66,5 +88,6 @@ void CManagerRowBuild::StartOver()
   m_Listed = false;
   m_Listing.clear();
   m_Next = 0;
+  m_Unfilled = 0;
   m_Rows.clear();
 }

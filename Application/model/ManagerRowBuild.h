@@ -26,9 +26,14 @@ class CManagerRowBuild : private CCalendarObserver
   // Builds rows for about `budget`, and at least one batch of them; true
   // once every row is built.
   bool Continue(std::chrono::milliseconds budget);
-  // The rows once Continue answered true (task rows linked); the build is
-  // spent then.
+  // The rows once Continue answered true (task rows linked, and whole
+  // after RequireFilled); the build is spent then.
   CListBoxComponentRows Take();
+  // From now on every row is built whole, and the next slices first fill
+  // those built with their keys only: a search or a sort by a text asked
+  // for meanwhile reads them all.
+  void RequireFilled();
+  bool IsFilled() const { return m_Filled; }
   // How many times the build started over after a change of the store.
   int GetRestarts() const { return m_Restarts; }
 
@@ -40,7 +45,9 @@ class CManagerRowBuild : private CCalendarObserver
 
   const CManagerRowBuilder m_Builder;
   CCalendarManager& m_Store;
-  const bool m_Tasks, m_Current, m_Upcoming, m_Filled;
+  const bool m_Tasks, m_Current, m_Upcoming;
+  bool m_Filled;
+  size_t m_Unfilled = 0;  // rows before this were built whole, or filled since
   std::unique_ptr<CManagerRowBuilder::SharedTexts> m_Texts;  // the filled rows'
   bool m_Listed = false;   // m_Listing holds the store's items as they are
   CComponentEntries m_Listing;

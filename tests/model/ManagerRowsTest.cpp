@@ -312,7 +312,8 @@ std::vector<std::string> Uids(const CListBoxComponentRows& rows)
 }  // namespace
 
 // The rows built a batch at a time are those of one build, in every show
-// mode, whole or with their keys only, and task rows come linked.
+// mode, whole or with their keys only (or whole from the second slice on,
+// the first slice's rows filled after), and task rows come linked.
 TEST_F(ManagerRowBuilderTest, RowsBuiltInSlicesAreTheRowsOfOneBuild)
 {
   for (int i = 0; i < 40; ++i)
@@ -322,14 +323,19 @@ TEST_F(ManagerRowBuilderTest, RowsBuiltInSlicesAreTheRowsOfOneBuild)
   const CManagerRowBuilder builder(*m_Store, m_Alarms);
   for (const bool tasks : {false, true})
     for (const int mode : {int{MANAGER_SHOW_ORIGINAL}, int{MANAGER_SHOW_CURRENT}, int{MANAGER_SHOW_UPCOMING}, 0})
-      for (const bool filled : {false, true})
+      for (const char* whole : {"never", "at once", "later"})
       {
-        SCOPED_TRACE(testing::Message() << (tasks ? "tasks" : "events") << ", mode " << mode
-                                        << (filled ? ", filled" : ""));
-        CManagerRowBuild build(*m_Store, m_Alarms, tasks, mode, filled);
+        SCOPED_TRACE(testing::Message() << (tasks ? "tasks" : "events") << ", mode " << mode << ", whole "
+                                        << whole);
+        const bool later = std::string(whole) == "later";
+        const bool filled = std::string(whole) != "never";
+        CManagerRowBuild build(*m_Store, m_Alarms, tasks, mode, filled && !later);
         int slices = 1;
-        while (!build.Continue(std::chrono::milliseconds(0)))
-          ++slices;
+        bool done = build.Continue(std::chrono::milliseconds(0));
+        if (later)
+          build.RequireFilled();
+        for (; !done; ++slices)
+          done = build.Continue(std::chrono::milliseconds(0));
         const CListBoxComponentRows rows = build.Take();
         const CListBoxComponentRows once = filled ? builder.Build(tasks, mode) : builder.BuildKeys(tasks, mode);
         EXPECT_EQ(Uids(once), Uids(rows));
