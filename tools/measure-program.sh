@@ -585,7 +585,7 @@ open_manager() {
   local rows_at
   rows_at=$(tail -n +"$((mark_line + 1))" "$log" | grep "The manager's [0-9]* rows are shown" | tail -1 | epoch_ms || true)
   [[ -n "$rows_at" && "$shown" != x ]] &&
-    shown=$(awk -v a="$mark_ms" -v b="$rows_at" -v s="$shown" 'BEGIN { r = (b - a) / 1000; printf "%.3f", r > s ? r : s }')
+    shown=$(awk -v a="$mark_ms" -v b="$rows_at" -v s="$shown" 'BEGIN { r = (b - a) / 1000; printf "%.3f", (r > s ? r : s) }')
   [[ "$1" == measured ]] && record manager "$items" "$(ping_stop)" "$(log_block)" "$shown"
   return 0
 }
