@@ -369,6 +369,30 @@ void CComponentListBox::DropRows()
   SetItemCount(0);
   m_Visible.clear();
   m_Order.clear();
+  // Freeing 100,000 rows, their keys and search texts held the GUI thread
+  // for tens of milliseconds at each change of the store: a large set is
+  // freed on a thread of its own. Nothing else refers to them.
+  constexpr size_t c_FreedBeside = 10000;
+  if (m_Items.size() >= c_FreedBeside)
+  {
+    struct Dropped
+    {
+      CListBoxComponentRows items;
+      std::unique_ptr<CManagerSortKeys> keys;
+      std::vector<ManagerSearchTexts> searchTexts;
+    };
+    auto dropped = std::make_shared<Dropped>();
+    dropped->items = std::move(m_Items);
+    dropped->keys = std::move(m_Keys);
+    dropped->searchTexts = std::move(m_SearchTexts);
+    worker_call::Run(
+        [dropped] {
+          dropped->keys.reset();
+          std::vector<ManagerSearchTexts>().swap(dropped->searchTexts);
+          CListBoxComponentRows().swap(dropped->items);
+        },
+        nullptr);
+  }
   m_SearchTexts.clear();
   m_Keys.reset();
   m_Items.clear();

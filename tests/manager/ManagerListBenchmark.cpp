@@ -24,7 +24,10 @@
 //               beside a window of the program's own: made over the store,
 //               shown, and the toolkit's events run until its list has
 //               painted its first rows (goal: 300 ms), and stop_ms, the
-//               GUI thread's longest stop meanwhile. One opening per
+//               GUI thread's longest stop meanwhile; then the store's
+//               change notice over the open window, until its rows are
+//               built anew (refresh_ms) and the longest stop meanwhile
+//               (refresh_stop_ms). One opening per
 //               process, so it is a cold first open as a person's is; run
 //               it alone and several times for a median:
 //                 ./bench_manager_list --benchmark_filter='^Window$'
@@ -228,6 +231,25 @@ void ManagerWindow(benchmark::State& state)
     state.PauseTiming();
     longestStop = std::max(longestStop, stop);
     rows = window->m_ListBox ? window->m_ListBox->GetRowCount() : 0;
+    // The store's change notice over the open window: the rows built anew
+    // while the old ones stay, then swapped.
+    if (window->m_ListBox)
+    {
+      bench_harness::PumpUntil(300, [] { return false; });
+      const auto asked = Clock::now();
+      wxCommandEvent notice(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
+      window->GetEventHandler()->ProcessEvent(notice);
+      last = Clock::now();
+      double refreshStop = std::chrono::duration<double, std::milli>(last - asked).count();
+      bench_harness::PumpUntil(10000, [&] {
+        const auto now = Clock::now();
+        refreshStop = std::max(refreshStop, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        return !window->m_ListBox->IsBuilding();
+      });
+      state.counters["refresh_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+      state.counters["refresh_stop_ms"] = refreshStop;
+    }
     window->Destroy();
     bench_harness::PumpUntil(200, [] { return false; });
     state.ResumeTiming();
