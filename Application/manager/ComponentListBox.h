@@ -5,7 +5,9 @@
 // in view are measured and drawn. Its column menus, category tags and keys never change
 // the calendar: they post wxEVT_CUSTOM_EVENT commands (windows/CustomEvent.h)
 // that travel up to the manager window. Made by the manager window under
-// its parent; GUI thread.
+// its parent; GUI thread, but for rows it is handed through
+// BuildListItems, whose sort keys and order are worked out, and old rows
+// of a large set, which are freed, on threads of their own.
 #pragma once
 
 #include <chrono>
