@@ -8,6 +8,7 @@
 // functions that need it do nothing. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,6 +75,15 @@ class CScriptHost
   virtual std::vector<std::pair<wxString, wxString>> GetCalendarFiles() = 0;
   // Re-reads the settings file into a new settings object.
   virtual void ReloadConfig() = 0;
+  // Runs `work` on a thread of its own and then `then` on the GUI thread,
+  // the program's end and refreshes waiting for both (a restore's
+  // unpacking); a host without threads runs both at once.
+  virtual void RunFileWork(std::function<void()> work, std::function<void()> then)
+  {
+    work();
+    if (then)
+      then();
+  }
 
  protected:
   CScriptHost();

@@ -215,18 +215,28 @@ int Restore(CScriptCall& call)
   CScriptHost* host = call.Host();
   if (path.empty() || !host)
     return 0;
-  wxString unplaced;
+  auto plan = std::make_shared<CBackupHelper::RestorePlan>();
   {
-    // Its questions wait on the user.
+    // Its questions, all asked first from the archive's listing, wait on
+    // the user.
     CScriptWait wait(host);
-    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
+    *plan = CBackupHelper::PlanRestore(host->GetControlWindow(), path, host->GetCalendarFiles());
   }
-  host->ReloadConfig();
-  if (CControlWindow* control = host->GetControlWindow())
-  {
-    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
-    control->GetEventHandler()->AddPendingEvent(event);
-  }
+  // The unpacking runs beside the windows; the settings are read again and
+  // the refresh asked for once the files are written. The application's
+  // host lives as long as the program.
+  auto result = std::make_shared<CBackupHelper::RestoreResult>();
+  host->RunFileWork([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
+                    [plan, result, host] {
+                      CControlWindow* control = host->GetControlWindow();
+                      CBackupHelper::ReportRestore(control, *plan, *result);
+                      host->ReloadConfig();
+                      if (control)
+                      {
+                        wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+                        control->GetEventHandler()->AddPendingEvent(event);
+                      }
+                    });
   return 0;
 }
 }  // namespace

@@ -363,6 +363,10 @@ public:
     return BackupCalendarFiles(m_App.m_CalendarManager.get());
   }
   void ReloadConfig() override { m_App.ReloadConfig(); }
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override
+  {
+    m_App.RunFileWork(std::move(work), std::move(then));
+  }
 
 private:
   CPlumetra& m_App;

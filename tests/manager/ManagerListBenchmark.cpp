@@ -30,7 +30,9 @@
 //               (refresh_stop_ms). One opening per
 //               process, so it is a cold first open as a person's is; run
 //               it alone and several times for a median:
-//                 ./bench_manager_list --benchmark_filter='^Window$'
+//                 ./bench_manager_list --benchmark_filter='^Window'
+//               PLUMETRA_BENCH_ROWS_AT_ONCE=1 builds the rows in the
+//               window's own turn, as a small store has them, to compare.
 //   FirstSort/n the first sort by key n after a hand-over, as the sort
 //               button's menu gives it (the key's order is worked out
 //               then; Sort/n reads it again)
@@ -40,6 +42,8 @@
 // PLUMETRA_BENCH_ITEMS=100000 runs them over a busy calendar of that size.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
@@ -199,6 +203,10 @@ void ManagerWindow(benchmark::State& state)
   bench_harness::PumpUntil(500, [] { return false; });
   size_t rows = 0;
   double longestStop = 0;
+  // For a comparison: the rows built in the window's own turn, as a small
+  // store has them.
+  if (getenv("PLUMETRA_BENCH_ROWS_AT_ONCE"))
+    CDialogNewManager::c_RowsBuiltAtOnce = SIZE_MAX;
   for (auto _ : state)
   {
     using Clock = std::chrono::steady_clock;

@@ -3,9 +3,11 @@
 // and a script host that records what the functions asked of the program.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,23 @@ class CRecordingScriptHost : public CScriptHost
   wxString GetSettingsFile() override { return m_SettingsFile; }
   std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return m_CalendarFiles; }
   void ReloadConfig() override { ++m_Reloads; }
+  // On a thread of its own at once, or held for RunHeldFileWork while
+  // m_HoldFileWork is set, so that a test can look in between.
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override
+  {
+    m_HeldFileWork.emplace_back(std::move(work), std::move(then));
+    if (!m_HoldFileWork)
+      RunHeldFileWork();
+  }
+  void RunHeldFileWork()
+  {
+    for (auto& [work, then] : std::exchange(m_HeldFileWork, {}))
+    {
+      std::thread(work).join();
+      if (then)
+        then();
+    }
+  }
 
   struct Redraw
   {
@@ -61,6 +80,8 @@ class CRecordingScriptHost : public CScriptHost
   wxString m_SettingsFile;
   std::vector<std::pair<wxString, wxString>> m_CalendarFiles;
   int m_Reloads = 0;
+  bool m_HoldFileWork = false;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> m_HeldFileWork;
 };
 
 // The control window's host: the application's script state, nothing else.
