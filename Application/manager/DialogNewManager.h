@@ -177,6 +177,7 @@ class CDialogNewManager : public wxFrame
   CComponentListBox* m_ListBox = nullptr;  // id 1003
   wxString m_DialogName = WINDOW_NAME_NEW_MANAGER;
   bool m_Busy = false;                           // a backup, restore, import or export runs
+  bool m_Restoring = false;                      // a restore unpacks: the file commands wait
   bool m_ShowTodos = false;                      // the Tasks tab is active
   int m_ActiveFilter = 1014;                     // 1014 original, 1015 current, 1016 upcoming
   wxWindow* m_TabPanel = nullptr;

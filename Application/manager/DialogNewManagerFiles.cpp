@@ -128,7 +128,7 @@ bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
 void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
 {
   CCalendarHandler* handler = EntryOf(m_ImportHandlers, event.GetId(), c_ImportFirstId);
-  if (!handler)
+  if (!handler || m_Restoring)
     return;
   CBusyWhile busy(m_Busy);
   const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
@@ -163,7 +163,7 @@ void CDialogNewManager::SetExportRange(CCalendarHandler& handler, const wxDateTi
 void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
 {
   CCalendarHandler* handler = EntryOf(m_ExportHandlers, event.GetId(), c_ExportFirstId);
-  if (!handler || !m_ListBox)
+  if (!handler || !m_ListBox || m_Restoring)
     return;
   // Busy from the day range on: the window must outlast every dialog of the command.
   CBusyWhile busy(m_Busy);
@@ -243,6 +243,9 @@ wxString CDialogNewManager::BackupReport(const wxArrayString& stored)
 
 void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
 {
+  // An archive of half-restored files would be no backup.
+  if (m_Restoring)
+    return;
   CBusyWhile busy(m_Busy);
   const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(),
                                                BackupFileName(CClock::Now()), c_ArchiveWildcard,
@@ -274,6 +277,8 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
 {
+  if (m_Restoring)
+    return;
   std::shared_ptr<CBackupHelper::RestorePlan> plan;
   {
     // Busy for the whole restore, the helper's own questions included: a
@@ -294,8 +299,11 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
         CBackupHelper::PlanRestore(this, path, m_Context.files.GetBackupCalendarFiles()));
     CDialogMessage::c_RememberPositions = true;
   }
-  // Until the files are written and the settings read again.
+  // Until the files are written and the settings read again; the other
+  // file commands, which would clear the flag or read the files being
+  // written, wait as long.
   m_Busy = true;
+  m_Restoring = true;
   auto result = std::make_shared<CBackupHelper::RestoreResult>();
   CManagerFilesHost& files = m_Context.files;
   files.RunBesideWindows([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
@@ -315,6 +323,7 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
 void CDialogNewManager::FinishRestore()
 {
   m_Busy = false;
+  m_Restoring = false;
   m_ExportHandlers.clear();
   m_ImportHandlers.clear();
   // Neither place nor switches are stored: the settings are the restored ones now.

@@ -541,6 +541,11 @@ TEST_F(ManagerFiles, TheWindowStaysUntilARestoresFilesAreWritten)
   EXPECT_TRUE(m_Window->m_Busy);
   EXPECT_FALSE(m_Window->Close()) << "closed under its running restore";
   EXPECT_EQ(0, m_Host.m_Reloads);
+  // A backup meanwhile would archive half-restored files, and its end
+  // cleared the busy flag the restore holds.
+  Command(CDialogNewManager::c_BackupId);
+  EXPECT_EQ(1u, m_Requests.size()) << "the backup asked for a file";
+  EXPECT_TRUE(m_Window->m_Busy);
   ASSERT_TRUE(PumpUntil(20000, [this] { return wxPendingDelete.Member(m_Window); }));
   m_Window = nullptr;
   EXPECT_EQ(1, m_Host.m_Reloads);
