@@ -306,18 +306,20 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
   m_Restoring = true;
   auto result = std::make_shared<CBackupHelper::RestoreResult>();
   CManagerFilesHost& files = m_Context.files;
-  files.RunBesideWindows([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
-                         [plan, result, &files, window = wxWeakRef<CDialogNewManager>(this)] {
-                           // The window is gone when the program ended or refreshed meanwhile:
-                           // the settings are read again all the same, without a word.
-                           TellRestore(window.get(), *plan, *result);
-                           // Also after unknown entries: the rest of the archive is on disk
-                           // now, and settings kept in memory would be saved over the
-                           // restored file.
-                           files.ReloadSettingsAndRefresh();
-                           if (window)
-                             window->FinishRestore();
-                         });
+  // The program holds its end, its refreshes and its backups for it.
+  m_Context.program.windows.RunFileWork(
+      [plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
+      [plan, result, &files, window = wxWeakRef<CDialogNewManager>(this)] {
+        // The window is gone when the program ended or refreshed meanwhile:
+        // the settings are read again all the same, without a word.
+        TellRestore(window.get(), *plan, *result);
+        // Also after unknown entries: the rest of the archive is on disk
+        // now, and settings kept in memory would be saved over the restored
+        // file.
+        files.ReloadSettingsAndRefresh();
+        if (window)
+          window->FinishRestore();
+      });
 }
 
 void CDialogNewManager::FinishRestore()

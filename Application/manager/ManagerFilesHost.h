@@ -1,18 +1,13 @@
 // CManagerFilesHost: what the manager window's backup and restore need of
 // the application: the settings file in use, the files of the calendars
 // that keep one, and, after a restore, the settings read again from the
-// restored file with the full refresh queued, and a thread for a restore's
-// unpacking. Implemented by whoever opens the manager (the control window);
-// tests give their own. GUI thread only.
+// restored file with the full refresh queued. Implemented by whoever opens
+// the manager (the control window); tests give their own. GUI thread only.
 #pragma once
-
-#include <functional>
-#include <utility>
 
 #include <wx/string.h>
 
 #include "config/BackupHelper.h"
-#include "util/WorkerCall.h"
 
 class CManagerFilesHost
 {
@@ -27,12 +22,4 @@ class CManagerFilesHost
   // can save the old ones over it, and queues the full refresh, which runs
   // on a later pass of the event loop.
   virtual void ReloadSettingsAndRefresh() = 0;
-  // Runs `work` on a thread of its own and then `then` on the GUI thread.
-  // The application's version also holds its end, its refreshes and its
-  // daily backup until both ran, so that none reads or saves over files
-  // `work` is writing; this one holds nothing.
-  virtual void RunBesideWindows(std::function<void()> work, std::function<void()> then)
-  {
-    worker_call::Run(std::move(work), std::move(then));
-  }
 };

@@ -65,28 +65,6 @@ wxString RecurrenceIdText(icalcomponent* component)
   return wxString::FromUTF8(series_exceptions::RecurrenceIdText(component));
 }
 
-// Value text and TZID text of a date-time property, so that an EXDATE is
-// matched with the RECURRENCE-ID it was made from exactly as written.
-wxString DateTimeKey(icalproperty* property)
-{
-  const char* value = icalproperty_get_value_as_string(property);
-  wxString key = wxString::FromUTF8(value ? value : "");
-  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-  const char* zone = tzid ? icalparameter_get_tzid(tzid) : nullptr;
-  if (zone)
-    key << L";" << wxString::FromUTF8(zone);
-  return key;
-}
-
-bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
-{
-  const wxString key = DateTimeKey(recurrenceId);
-  for (icalproperty* property : ical_walk::Properties(master, ICAL_EXDATE_PROPERTY))
-    if (DateTimeKey(property) == key)
-      return true;
-  return false;
-}
-
 // A WEEKLY rule without BYDAY repeats on its start's weekday, which is
 // written into it. A YEARLY rule with BYDAY in its start's month only is
 // held as every twelfth month; any other such rule (the first Monday of the
@@ -298,7 +276,7 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
   icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
   // Online calendars deliver the same instance at every poll: one EXDATE
   // per instance, or the master would grow without end.
-  if (!HasExceptionDate(master->m_Component.get(), ridProperty))
+  if (!series_exceptions::FindExclusion(master->m_Component.get(), ridProperty))
   {
     icalcomponent_add_property(master->m_Component.get(), series_exceptions::NewExclusion(ridProperty));
     // The occurrence is the instance's now: an alarm the series set for it

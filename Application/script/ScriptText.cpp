@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/weakref.h>
 
 extern "C"
 {
@@ -25,6 +26,7 @@ extern "C"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/CustomEvent.h"
+#include "windows/ProgramActions.h"
 
 namespace
 {
@@ -205,7 +207,8 @@ int Backup(CScriptCall& call)
     CUtil::AddPathSeparator(path);
     path += CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d %H-%M-%S.zip");
   }
-  CBackupHelper::CreateBackup(path, host->GetSettingsFile(), host->GetCalendarFiles());
+  CProgramActions& program = host->Program().windows;
+  CBackupHelper::CreateBackup(path, program.GetSettingsFile(), program.GetBackupCalendarFiles());
   return 0;
 }
 
@@ -220,23 +223,24 @@ int Restore(CScriptCall& call)
     // Its questions, all asked first from the archive's listing, wait on
     // the user.
     CScriptWait wait(host);
-    *plan = CBackupHelper::PlanRestore(host->GetControlWindow(), path, host->GetCalendarFiles());
+    *plan = CBackupHelper::PlanRestore(host->GetControlWindow(), path,
+                                       host->Program().windows.GetBackupCalendarFiles());
   }
   // The unpacking runs beside the windows; the settings are read again and
-  // the refresh asked for once the files are written. The application's
-  // host lives as long as the program.
+  // the refresh asked for once the files are written. The program's actions
+  // last the whole run; the control window may be gone by then.
   auto result = std::make_shared<CBackupHelper::RestoreResult>();
-  host->RunFileWork([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
-                    [plan, result, host] {
-                      CControlWindow* control = host->GetControlWindow();
-                      CBackupHelper::ReportRestore(control, *plan, *result);
-                      host->ReloadConfig();
-                      if (control)
-                      {
-                        wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
-                        control->GetEventHandler()->AddPendingEvent(event);
-                      }
-                    });
+  CProgramActions& program = host->Program().windows;
+  program.RunFileWork([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
+                      [plan, result, &program, control = wxWeakRef<CControlWindow>(host->GetControlWindow())] {
+                        CBackupHelper::ReportRestore(control.get(), *plan, *result);
+                        program.ReloadSettings();
+                        if (control)
+                        {
+                          wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+                          control->GetEventHandler()->AddPendingEvent(event);
+                        }
+                      });
   return 0;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The full refresh: everything built from the settings is thrown away and
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -201,29 +202,6 @@ int CPlumetra::RecoverUnfinishedRefresh()
   }
 }
 
-void CPlumetra::RunFileWork(std::function<void()> work, std::function<void()> then)
-{
-  FinishFileWork();
-  // A backup reads the files this work writes.
-  WaitForBackup();
-  m_FileWorkThen = std::move(then);
-  m_FileWork = std::async(std::launch::async, [this, work = std::move(work)] {
-    work();
-    CallAfter(&CPlumetra::FinishFileWork);
-  });
-}
-
-void CPlumetra::FinishFileWork()
-{
-  if (!m_FileWork.valid())
-    return;
-  m_FileWork.get();
-  std::function<void()> then = std::move(m_FileWorkThen);
-  m_FileWorkThen = nullptr;
-  if (then)
-    then();
-}
-
 bool CPlumetra::RefreshSettings()
 {
   RefreshRun run(*this);
@@ -249,7 +227,7 @@ bool CPlumetra::BeginRefresh(RefreshRun& run)
   run.todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
   // A restore still unpacking ends first, and its settings are read, so the
   // refresh neither reads half its files nor saves over them.
-  FinishFileWork();
+  m_Host->FinishFileWork();
 
   EndCalendarLoad();
   CloseAllDialogs();
@@ -533,7 +511,10 @@ void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
 void CPlumetra::LoadRefreshScripts()
 {
   m_LoadingScripts = true;
-  RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
+  // Made anew over the program context of this refresh: the states of
+  // earlier ones, which may outlive it, find no host once it is replaced.
+  m_ScriptHost = m_Program ? std::make_unique<CApplicationScriptHost>(*this, *m_Program) : nullptr;
+  RegisterLuaFunctions(m_LuaState.get(), m_ScriptHost.get());
   {
     const wxString workingDirectory = wxGetCwd();
     wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
@@ -564,11 +545,11 @@ void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground
 
   for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
     if (window && window->m_CreateAction)
-      ExecuteAction(window->m_CreateAction.get());
+      m_Host->ExecuteAction(window->m_CreateAction.get());
   CWindowContainer* today = m_SkinData->todayWindow.get();
   if (todayWasShown && m_Config->m_EventsInTray.m_Value && today)
   {
-    ExecuteAction(today->m_CreateAction.get());
+    m_Host->ExecuteAction(today->m_CreateAction.get());
     if (m_ControlWindow)
       m_ControlWindow->ShowTodayWindow(false);
   }
