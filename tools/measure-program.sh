@@ -46,7 +46,8 @@
 #            dialog's own "Opening ... took" line.
 #   done     seconds from the request to its outcome: on disk (import,
 #            delete, edit, add: the calendar file holds the change), or the
-#            window shown (options, manager, print, preview); for idle the
+#            window shown (options, print, preview; for the manager, its
+#            rows shown, which come after the window at 100,000); for idle the
 #            CPU share.
 #   bench    the benchmark of that work at that size, median of its
 #            repetitions, in ms (a range when it has several cases); "-"
@@ -589,6 +590,11 @@ open_manager() {
   wait_window "^Manager" 120
   manager=$window
   settle
+  # A large store's rows come after the window: "done" is when they show.
+  local rows_at
+  rows_at=$(tail -n +"$((mark_line + 1))" "$log" | grep "The manager's [0-9]* rows are shown" | tail -1 | epoch_ms || true)
+  [[ -n "$rows_at" && "$shown" != x ]] &&
+    shown=$(awk -v a="$mark_ms" -v b="$rows_at" -v s="$shown" 'BEGIN { r = (b - a) / 1000; printf "%.3f", (r > s ? r : s) }')
   [[ "$1" == measured ]] && record manager "$items" "$(ping_stop)" "$(log_block)" "$shown"
   return 0
 }

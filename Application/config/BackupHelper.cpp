@@ -580,27 +580,29 @@ wxString CBackupHelper::FixString(const wxString& text, bool toPlaceholder)
   return text;
 }
 
-bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
-                                  wxString& unplaced)
+CBackupHelper::RestorePlan CBackupHelper::PlanRestore(wxWindow* parent, wxString archive,
+                                                       const CBackupCalendarFiles& calendars)
 {
+  RestorePlan plan;
+  plan.archive = wxString(archive.wc_str());
   const RestorePlaces places = CollectPlaces(archive, calendars);
   const std::set<std::string> links = SpecialEntries(archive);
   wxFFileInputStream file(archive, L"rb");
   if (!file.IsOk())
   {
     CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): unable to open \"%s\"", archive);
-    return false;
+    plan.opened = false;
+    return plan;
   }
   wxZipInputStream zip(file, ZipEncoding());
-  bool result = true;
-  int restored = 0;
-  for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+  size_t index = 0;
+  for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()), ++index)
   {
     const wxString name = entry->GetInternalName();
     const wxString comment = entry->GetComment();
     if (!comment.StartsWith(c_CommentPrefix) || comment.length() == wxStrlen(c_CommentPrefix))
     {
-      unplaced += name + L"\n";
+      plan.unplaced += name + L"\n";
       continue;
     }
     // An archive is outside data: a recorded place that leaves the
@@ -612,41 +614,93 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBac
     {
       CLog::WarningArgs(L"CBackupHelper::RestoreBackup(): \"%s\" is not restored to \"%s\"", name,
                         comment.Mid(wxStrlen(c_CommentPrefix)));
-      unplaced += name + L"\n";
-      result = false;
+      plan.unplaced += name + L"\n";
+      plan.refused = true;
       continue;
     }
     if (parent && wxFileExists(target) &&
         CMessagePresenter::Question(parent, _("Do you want to overwrite the file?"),
                                  _("The file already exists:") + L"\n" + target) != wxID_YES)
       continue;
+    // Copies of their own: the plan may go to another thread.
+    plan.steps.push_back(RestoreStep{index, wxString(name.wc_str()), wxString(target.wc_str()), limit});
+  }
+  return plan;
+}
 
+CBackupHelper::RestoreResult CBackupHelper::UnpackRestore(const RestorePlan& plan)
+{
+  RestoreResult result;
+  if (!plan.opened || plan.steps.empty())
+    return result;
+  wxFFileInputStream file(plan.archive, L"rb");
+  if (!file.IsOk())
+  {
+    CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): unable to open \"%s\"", plan.archive);
+    for (const RestoreStep& step : plan.steps)
+      result.failed.Add(step.target);
+    return result;
+  }
+  wxZipInputStream zip(file, ZipEncoding());
+  auto step = plan.steps.begin();
+  size_t index = 0;
+  for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry && step != plan.steps.end();
+       entry.reset(zip.GetNextEntry()), ++index)
+  {
+    if (index != step->entry)
+      continue;
+    const RestoreStep& next = *step++;
+    // The archive read again is not trusted to be the one planned: an
+    // entry that changed its name or became a folder is not written.
+    if (entry->GetInternalName() != next.name || entry->IsDir())
+    {
+      CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): \"%s\" changed while it was restored", plan.archive);
+      result.failed.Add(next.target);
+      continue;
+    }
     // RestoreTarget gives only calendar files the larger limit.
-    const bool calendar = limit == c_MaxCalendarEntry;
+    const bool calendar = next.limit == c_MaxCalendarEntry;
+    const size_t limit = next.limit;
     if (CAtomicFile::ReplaceStream(
-            target,
+            next.target,
             [&zip, limit, calendar](wxOutputStream& out) {
               return calendar ? CopyCalendar(zip, out, limit) : CopyStream(zip, out, limit);
             },
             CAtomicFile::c_PrivateMode))
-    {
-      ++restored;
-      continue;
-    }
-    result = false;
-    if (parent)
+      ++result.restored;
+    else
+      result.failed.Add(next.target);
+  }
+  for (; step != plan.steps.end(); ++step)
+    result.failed.Add(step->target);
+  return result;
+}
+
+bool CBackupHelper::ReportRestore(wxWindow* parent, const RestorePlan& plan, const RestoreResult& result)
+{
+  if (!plan.opened)
+    return false;
+  if (parent)
+    for (const wxString& target : result.failed)
       CMessagePresenter::Warning(
           parent, _("Restore error!"),
           wxString::Format(
               _("Unable to restore the file:\n%s\n\nYou need to extract the file manually from the backup archive."),
               target));
-  }
-  if (restored == 0)
+  if (result.restored == 0)
   {
-    CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): nothing was restored from \"%s\"", archive);
+    CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): nothing was restored from \"%s\"", plan.archive);
     return false;
   }
-  return result;
+  return !plan.refused && result.failed.empty();
+}
+
+bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
+                                  wxString& unplaced)
+{
+  const RestorePlan plan = PlanRestore(parent, archive, calendars);
+  unplaced += plan.unplaced;
+  return ReportRestore(parent, plan, UnpackRestore(plan));
 }
 
 int CBackupHelper::SortInts(int* a, int* b)

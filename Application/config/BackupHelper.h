@@ -2,7 +2,8 @@
 // settings file, the state files beside it and every local calendar file,
 // each entry commented with "P2:" and its origin path): daily rotation,
 // lookup of the newest archive, extraction of the settings file and full
-// restore. Static only; GUI thread.
+// restore. Static only; GUI thread, but for the backup's writing and a
+// restore's unpacking (UnpackRestore), which run on any thread.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +70,36 @@ public:
   // without a place are appended to `unplaced`, one per line.
   static bool RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
                             wxString& unplaced);
+
+  // RestoreBackup in three steps, so that the unpacking can run on another
+  // thread: PlanRestore reads the archive's listing and decides where each
+  // entry goes, asking every overwrite question first (GUI thread);
+  // UnpackRestore writes the planned entries and asks or shows nothing
+  // (any thread); ReportRestore shows what could not be written and gives
+  // RestoreBackup's answer (GUI thread).
+  struct RestoreStep
+  {
+    size_t entry = 0;  // the entry's place in the archive, from 0
+    wxString name;     // its name there
+    wxString target;   // a place RestoreTarget allowed
+    size_t limit = 0;  // what it may unpack to; c_MaxCalendarEntry for a calendar file
+  };
+  struct RestorePlan
+  {
+    wxString archive;
+    bool opened = true;    // false: the archive could not be read
+    bool refused = false;  // an entry named a place a restore never writes
+    wxString unplaced;     // entries without a place, one per line
+    std::vector<RestoreStep> steps;  // in archive order
+  };
+  struct RestoreResult
+  {
+    int restored = 0;
+    wxArrayString failed;  // targets not written
+  };
+  static RestorePlan PlanRestore(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars);
+  static RestoreResult UnpackRestore(const RestorePlan& plan);
+  static bool ReportRestore(wxWindow* parent, const RestorePlan& plan, const RestoreResult& result);
   // Ascending order of date numbers.
   static int SortInts(int* a, int* b);
 };

@@ -12,6 +12,7 @@
 #include <wx/regex.h>
 
 #include "handlers/CSVFile.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/HostFunctions.h"
 #include "util/IcalTime.h"
 #include "util/IcalWalk.h"
@@ -82,7 +83,7 @@ std::string Utf8(const wxString& text)
 // range, would otherwise take minutes.
 const long c_MaxOccurrences = 1000000;
 // A series without end is looked at for fewer: ten years of an hourly one
-// fit, and the export runs on the GUI thread.
+// fit, and an export through Export alone runs on the GUI thread.
 const long c_MaxEndlessOccurrences = 100000;
 // Without a last day in the range, a series without end is exported for
 // this many years from the range's first day (else from its own start): as
@@ -438,6 +439,47 @@ IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile& file, unsigned long row
 }
 
 // ---- Export ----
+
+namespace
+{
+// The export in two halves: the items are copied as they are added, and
+// the rows are made and written by a handler of the export's own, with the
+// day range of the one that began it, on whichever thread writes.
+class CCSVExport : public CCalendarExport
+{
+public:
+  CCSVExport(const CCSVFormatHandler& handler, const wxString& path)
+      : m_Writer(nullptr, handler.m_CalendarId, handler.m_KindName), m_Path(path.wc_str())
+  {
+    m_Writer.m_StartDate = handler.m_StartDate;
+    m_Writer.m_EndDate = handler.m_EndDate;
+  }
+  ~CCSVExport() override
+  {
+    for (icalcomponent* item : m_Items)
+      icalcomponent_free(item);
+  }
+  CCSVExport(const CCSVExport&) = delete;
+  CCSVExport& operator=(const CCSVExport&) = delete;
+
+  void Add(icalcomponent* item) override
+  {
+    if (item)
+      m_Items.Add(icalcomponent_new_clone(item));
+  }
+  bool Write() override { return m_Writer.Export(m_Items, m_Path); }
+
+private:
+  CCSVFormatHandler m_Writer;
+  const wxString m_Path;
+  CIcalComponentArray m_Items;  // owned copies
+};
+}  // namespace
+
+std::unique_ptr<CCalendarExport> CCSVFormatHandler::BeginExport(const wxString& path)
+{
+  return std::make_unique<CCSVExport>(*this, path);
+}
 
 bool CCSVFormatHandler::Export(const CIcalComponentArray& components, const wxString& path)
 {

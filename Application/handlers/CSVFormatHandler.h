@@ -21,6 +21,7 @@ public:
   bool Import(CIcalComponentArray& components, const wxString& path) override;
   bool CanImport(const wxString& path) override;
   bool Export(const CIcalComponentArray& components, const wxString& path) override;
+  std::unique_ptr<CCalendarExport> BeginExport(const wxString& path) override;
   wxString GetImportString() override;
   wxString GetExportString() override;
   CalendarHandlerSetting** GetSettings(bool newCalendar) override;

@@ -5,10 +5,13 @@
 // in view are measured and drawn. Its column menus, category tags and keys never change
 // the calendar: they post wxEVT_CUSTOM_EVENT commands (windows/CustomEvent.h)
 // that travel up to the manager window. Made by the manager window under
-// its parent; GUI thread.
+// its parent; GUI thread, but for rows it is handed through
+// BuildListItems, whose sort keys and order are worked out, and old rows
+// of a large set, which are freed, on threads of their own.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "manager/ComponentColumns.h"
 #include "manager/ComponentListInput.h"
 #include "model/ManagerRow.h"
+#include "model/ManagerRowBuild.h"
 #include "model/ManagerRowOrder.h"
 #include "model/ManagerSearch.h"
 #include "model/ManagerSortKeys.h"
@@ -43,6 +47,18 @@ class CComponentListBox : public wxVListBox
   // summary, so that those see each row whole. Without it such rows stay
   // as they came.
   void SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn, CManagerRowFill fill = {});
+  // Makes the build of the rows to show (whole rows when `filled`).
+  using RowBuildMaker = std::function<std::unique_ptr<CManagerRowBuild>(bool filled)>;
+  // SetListItems for rows built beside the event loop: the build runs a
+  // slice at a time on timer turns, the rows' sort keys and order are
+  // worked out on a worker, and the rows are shown whole, once, after
+  // which `shown` runs. Meanwhile the rows shown stay (keepState) or none
+  // are; a search or sort asked for meanwhile applies to the new rows, and
+  // a newer SetListItems, BuildListItems or ClearItems drops this one.
+  void BuildListItems(RowBuildMaker make, bool keepState, int sortColumn, CManagerRowFill fill,
+                      std::function<void()> shown);
+  // Between BuildListItems and its rows being shown.
+  bool IsBuilding() const { return m_Pending != nullptr; }
   // Fills rows not filled yet, in the order they were handed over, and
   // folds them for the search, for about `budget` and at least a batch of
   // them; false once none is left.
@@ -137,6 +153,16 @@ class CComponentListBox : public wxVListBox
   bool HoldsRow(const wxString& uid) const;
   // Forgets the rows, their order, keys, search texts and fill.
   void DropRows();
+  // Shows `rows` in place of those shown, sorted by c_SortColumn and
+  // searched by m_Filter. `keys`, `order` and `searchTexts` (when given)
+  // were made of these rows; `order` only when by c_SortColumn,
+  // `searchTexts` of every row.
+  void TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys, std::vector<size_t>* order,
+                std::vector<ManagerSearchTexts>* searchTexts, bool keepState, CManagerRowFill fill);
+  // A slice of the pending build; once it is done, the sort on a worker.
+  void ContinueBuild();
+  // Drops the pending build; its worker's result, when it comes, is dropped.
+  void CancelBuild();
   // Whether sorting by the column compares texts that only a filled row
   // holds.
   static bool SortReadsTexts(int sortColumn);
@@ -178,6 +204,21 @@ class CComponentListBox : public wxVListBox
   std::vector<size_t> m_Order;             // places in m_Items, in sort order
   std::vector<size_t> m_Visible;           // those the search passes, in the same order
   CManagerRowFill m_Fill;                  // of the rows that are not m_Filled
+  // What BuildListItems was asked, until its rows are shown.
+  struct PendingRows
+  {
+    std::unique_ptr<CManagerRowBuild> build;  // null once its rows went to the worker
+    bool keepState = false;
+    CManagerRowFill fill;
+    std::function<void()> shown;
+  };
+  std::unique_ptr<PendingRows> m_Pending;
+  unsigned m_BuildGeneration = 0;  // counts requests, so a late sort finds out it is stale
+  // Between two slices of a build the event loop waits this long, ms: a
+  // timer always due would keep it from its queued events and idle turns
+  // (requests, posted events, the fill) until the build ends.
+  static constexpr int c_BuildPauseMs = 5;
+  wxTimer m_BuildTimer;
   size_t m_FillNext = 0;                   // the place in m_Items the slices fill next
   wxString m_Filter;
   // What the search reads of m_Items, by place, for the rows before its

@@ -18,6 +18,8 @@
 #include "manager/ComponentListBox.h"
 #include "manager/ManagerIds.h"
 #include "manager/ToolButton.h"
+#include "model/CalendarManager.h"
+#include "model/ManagerRowBuild.h"
 #include "model/ManagerRowBuilder.h"
 #include "util/Log.h"
 #include "windows/ContextMenu.h"
@@ -86,6 +88,8 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   SetMinSize(wxSize(width, 500));
   RestoreDialogPlace(this, settings, m_DialogName, wxSize(width, 600));
 }
+
+size_t CDialogNewManager::c_RowsBuiltAtOnce = 5000;
 
 CDialogNewManager::~CDialogNewManager() = default;
 
@@ -264,10 +268,30 @@ void CDialogNewManager::RefreshList(bool keepState)
 {
   if (!m_ListBox)
     return;
-  // The window shows its first rows at once and reads the rest of them
-  // while it waits for the user.
-  m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn(),
-                          CManagerRowBuilder::Filler(m_Context.program.store, m_Context.program.alarms));
+  CCalendarManager& store = m_Context.program.store;
+  CAlarmManager& alarms = m_Context.program.alarms;
+  // The list shows its first rows at once and reads the rest of them while
+  // it waits for the user.
+  if (store.m_Components.size() <= c_RowsBuiltAtOnce)
+  {
+    m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn(),
+                            CManagerRowBuilder::Filler(store, alarms));
+    UpdateToolbuttonStatus();
+    return;
+  }
+  // A large store's rows take a good part of a second: the window shows
+  // and answers meanwhile, and the rows come whole when they are ready.
+  const bool tasks = m_ShowTodos;
+  const int mode = m_ActiveFilter;
+  m_ListBox->BuildListItems(
+      [&store, &alarms, tasks, mode](bool filled) {
+        return std::make_unique<CManagerRowBuild>(store, alarms, tasks, mode, filled);
+      },
+      keepState, SortColumn(), CManagerRowBuilder::Filler(store, alarms), [this] {
+        // The measuring script reads when the rows came from this line.
+        CLog::DebugArgs(L"The manager's %i rows are shown", static_cast<int>(m_ListBox->GetRowCount()));
+        UpdateToolbuttonStatus();
+      });
   UpdateToolbuttonStatus();
 }
 

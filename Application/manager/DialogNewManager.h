@@ -61,8 +61,12 @@ class CDialogNewManager : public wxFrame
   // them (CManagerRowBuilder::BuildKeys); none for a mode that is not one
   // of the three.
   CListBoxComponentRows CreateListItems(bool tasks, int showMode) const;
-  // keepState: keep the selection, filter and scroll position.
+  // keepState: keep the selection, filter and scroll position. Up to
+  // c_RowsBuiltAtOnce items in the store, the rows are in the list when it
+  // returns; beyond, they are built beside the event loop
+  // (CComponentListBox::BuildListItems).
   void RefreshList(bool keepState);
+  static size_t c_RowsBuiltAtOnce;
   void ToggleToolbutton(int id);
   void SetSortButtonTitle();
   void UpdateToolbuttonStatus();
@@ -173,6 +177,7 @@ class CDialogNewManager : public wxFrame
   CComponentListBox* m_ListBox = nullptr;  // id 1003
   wxString m_DialogName = WINDOW_NAME_NEW_MANAGER;
   bool m_Busy = false;                           // a backup, restore, import or export runs
+  bool m_Restoring = false;                      // a restore unpacks: the file commands wait
   bool m_ShowTodos = false;                      // the Tasks tab is active
   int m_ActiveFilter = 1014;                     // 1014 original, 1015 current, 1016 upcoming
   wxWindow* m_TabPanel = nullptr;
@@ -210,7 +215,8 @@ class CDialogNewManager : public wxFrame
   bool ChooseDayRange(wxDateTime& from, wxDateTime& to);
   // Hands the day range to an exporter's "Start date" and "End date" rows.
   static void SetExportRange(CCalendarHandler& handler, const wxDateTime& from, const wxDateTime& to);
-  // The restore's last steps: settings read again, refresh queued, window gone.
+  // The restore's last step, after the settings were read again: the
+  // window goes.
   void FinishRestore();
 
   ManagerContext m_Context;

@@ -2,8 +2,9 @@
 // calendar kind, exporting the selected (or all listed) items through one,
 // writing a backup archive and restoring one, and printing. Each runs its dialogs one
 // after another on the GUI thread; m_Busy keeps the window open meanwhile.
-// An import, an export and a backup then go on beside the windows and
-// report when done, also after the window has closed.
+// An import, an export, a backup and a restore's unpacking then go on
+// beside the windows and report when done; all but the restore also after
+// the window has closed, which a running restore keeps open.
 #include <wx/calctrl.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -53,6 +54,21 @@ class CBusyWhile
  private:
   bool& m_Busy;
 };
+
+// Shows how a restore went (nothing without a parent).
+void TellRestore(wxWindow* parent, const CBackupHelper::RestorePlan& plan,
+                 const CBackupHelper::RestoreResult& result)
+{
+  CDialogMessage::c_RememberPositions = false;
+  const bool restored = CBackupHelper::ReportRestore(parent, plan, result);
+  if (parent && !plan.unplaced.empty())
+    CDialogMessage::Warning(parent, L"Plumetra", _("The archive contains unknown files:\n") + plan.unplaced);
+  else if (parent && restored)
+    CDialogMessage::Information(parent, _("Restore was successful."), wxString());
+  else if (parent)
+    CDialogMessage::Warning(parent, _("There were problems during the restore."), wxString());
+  CDialogMessage::c_RememberPositions = true;
+}
 
 // Entry `id - first` of `handlers`, or null for an id outside them.
 CCalendarHandler* EntryOf(const std::vector<std::unique_ptr<CCalendarHandler>>& handlers, int id, int first)
@@ -112,7 +128,7 @@ bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
 void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
 {
   CCalendarHandler* handler = EntryOf(m_ImportHandlers, event.GetId(), c_ImportFirstId);
-  if (!handler)
+  if (!handler || m_Restoring)
     return;
   CBusyWhile busy(m_Busy);
   const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
@@ -147,7 +163,7 @@ void CDialogNewManager::SetExportRange(CCalendarHandler& handler, const wxDateTi
 void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
 {
   CCalendarHandler* handler = EntryOf(m_ExportHandlers, event.GetId(), c_ExportFirstId);
-  if (!handler || !m_ListBox)
+  if (!handler || !m_ListBox || m_Restoring)
     return;
   // Busy from the day range on: the window must outlast every dialog of the command.
   CBusyWhile busy(m_Busy);
@@ -227,6 +243,9 @@ wxString CDialogNewManager::BackupReport(const wxArrayString& stored)
 
 void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
 {
+  // An archive of half-restored files would be no backup.
+  if (m_Restoring)
+    return;
   CBusyWhile busy(m_Busy);
   const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(),
                                                BackupFileName(CClock::Now()), c_ArchiveWildcard,
@@ -258,38 +277,55 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
 {
-  // Busy for the whole restore, the helper's own questions included: a
-  // window closed under them would be gone when they return.
-  CBusyWhile busy(m_Busy);
-  CDialogMessage::c_RememberPositions = false;
-  const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(), wxString(),
-                                               c_ArchiveWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
-  if (path.empty())
-  {
-    CDialogMessage::c_RememberPositions = true;
+  if (m_Restoring)
     return;
-  }
-  m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  std::shared_ptr<CBackupHelper::RestorePlan> plan;
+  {
+    // Busy for the whole restore, the helper's own questions included: a
+    // window closed under them would be gone when they return.
+    CBusyWhile busy(m_Busy);
+    const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(), wxString(),
+                                                 c_ArchiveWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    if (path.empty())
+      return;
+    m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
 
-  // A save still queued would land over the restored file.
-  m_Context.program.store.WaitForWrites(nullptr);
-  wxString unplaced;
-  const bool restored = CBackupHelper::RestoreBackup(this, path, m_Context.files.GetBackupCalendarFiles(), unplaced);
-  if (!unplaced.empty())
-    CDialogMessage::Warning(this, L"Plumetra", _("The archive contains unknown files:\n") + unplaced);
-  else if (restored)
-    CDialogMessage::Information(this, _("Restore was successful."), wxString());
-  else
-    CDialogMessage::Warning(this, _("There were problems during the restore."), wxString());
-  CDialogMessage::c_RememberPositions = true;
-  // Also after unknown entries: the rest of the archive is on disk now, and
-  // settings kept in memory would be saved over the restored file.
-  FinishRestore();
+    // A save still queued would land over the restored file.
+    m_Context.program.store.WaitForWrites(nullptr);
+    // Every question comes first, from the archive's listing; the
+    // unpacking, seconds for large calendars, then runs beside the windows.
+    CDialogMessage::c_RememberPositions = false;
+    plan = std::make_shared<CBackupHelper::RestorePlan>(
+        CBackupHelper::PlanRestore(this, path, m_Context.files.GetBackupCalendarFiles()));
+    CDialogMessage::c_RememberPositions = true;
+  }
+  // Until the files are written and the settings read again; the other
+  // file commands, which would clear the flag or read the files being
+  // written, wait as long.
+  m_Busy = true;
+  m_Restoring = true;
+  auto result = std::make_shared<CBackupHelper::RestoreResult>();
+  CManagerFilesHost& files = m_Context.files;
+  // The program holds its end, its refreshes and its backups for it.
+  m_Context.program.windows.RunFileWork(
+      [plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
+      [plan, result, &files, window = wxWeakRef<CDialogNewManager>(this)] {
+        // The window is gone when the program ended or refreshed meanwhile:
+        // the settings are read again all the same, without a word.
+        TellRestore(window.get(), *plan, *result);
+        // Also after unknown entries: the rest of the archive is on disk
+        // now, and settings kept in memory would be saved over the restored
+        // file.
+        files.ReloadSettingsAndRefresh();
+        if (window)
+          window->FinishRestore();
+      });
 }
 
 void CDialogNewManager::FinishRestore()
 {
-  m_Context.files.ReloadSettingsAndRefresh();
+  m_Busy = false;
+  m_Restoring = false;
   m_ExportHandlers.clear();
   m_ImportHandlers.clear();
   // Neither place nor switches are stored: the settings are the restored ones now.

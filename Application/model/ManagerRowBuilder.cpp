@@ -132,12 +132,6 @@ void ReadTaskState(CCalendarManager& store, CalendarComponent* record, ListBoxCo
 }
 }  // namespace
 
-struct CManagerRowBuilder::SharedTexts
-{
-  CAlarmTexts alarms;
-  CCategoryNames categories;
-};
-
 CManagerRowBuilder::CManagerRowBuilder(CCalendarManager& store, CAlarmManager& alarms)
     : m_Store(store), m_Alarms(alarms), m_Texts(std::make_shared<SharedTexts>())
 {
@@ -172,8 +166,21 @@ CListBoxComponentRows CManagerRowBuilder::BuildKeys(bool tasks, int showMode) co
 
 CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool upcoming, bool fill) const
 {
+  const CComponentEntries listed = List(tasks);
+  CListBoxComponentRows rows;
+  rows.reserve(listed.size());
+  SharedTexts texts;
+  for (size_t first = 0; first < listed.size(); first += ical_walk::c_WarmBatch)
+    AddRows(listed, first, tasks, current, upcoming, fill ? &texts : nullptr, rows);
+  if (tasks)
+    LinkParents(rows);
+  return rows;
+}
+
+CComponentEntries CManagerRowBuilder::List(bool tasks) const
+{
   const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
-  std::vector<const CComponentMap::value_type*> listed;
+  CComponentEntries listed;
   listed.reserve(m_Store.m_Components.size());
   for (const auto& entry : m_Store.m_Components)
   {
@@ -182,36 +189,28 @@ CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool up
     if (component && icalcomponent_isa(component) == kind)
       listed.push_back(&entry);
   }
-  CListBoxComponentRows rows;
-  rows.reserve(listed.size());
-  SharedTexts texts;
-  for (size_t first = 0; first < listed.size(); first += ical_walk::c_WarmBatch)
-  {
-    // After a large calendar's load its items lie outside the caches: their
-    // property lists walked side by side up to the summary wait for their
-    // misses together, not one after another.
-    const size_t count = std::min(ical_walk::c_WarmBatch, listed.size() - first);
-    icalcomponent* components[ical_walk::c_WarmBatch];
-    for (size_t i = 0; i < count; ++i)
-      components[i] = listed[first + i]->second->m_Component.get();
-    ical_walk::WarmProperties(components, count, ICAL_SUMMARY_PROPERTY);
-    for (size_t i = 0; i < count; ++i)
-      if (auto row = MakeRow(listed[first + i]->first, listed[first + i]->second.get(), tasks, current, upcoming))
-      {
-        if (fill)
-          FillFrom(listed[first + i]->second.get(), tasks, texts, *row);
-        rows.push_back(std::move(row));
-      }
-  }
-  if (tasks)
-  {
-    CListBoxComponentArray linked;
-    linked.reserve(rows.size());
-    for (const auto& row : rows)
-      linked.push_back(row.get());
-    LinkParents(linked);
-  }
-  return rows;
+  return listed;
+}
+
+size_t CManagerRowBuilder::AddRows(const CComponentEntries& listed, size_t first, bool tasks, bool current,
+                                   bool upcoming, SharedTexts* fill, CListBoxComponentRows& rows) const
+{
+  // After a large calendar's load its items lie outside the caches: their
+  // property lists walked side by side up to the summary wait for their
+  // misses together, not one after another.
+  const size_t count = std::min(ical_walk::c_WarmBatch, listed.size() - first);
+  icalcomponent* components[ical_walk::c_WarmBatch] = {};
+  for (size_t i = 0; i < count; ++i)
+    components[i] = listed[first + i]->second->m_Component.get();
+  ical_walk::WarmProperties(components, count, ICAL_SUMMARY_PROPERTY);
+  for (size_t i = 0; i < count; ++i)
+    if (auto row = MakeRow(listed[first + i]->first, listed[first + i]->second.get(), tasks, current, upcoming))
+    {
+      if (fill)
+        FillFrom(listed[first + i]->second.get(), tasks, *fill, *row);
+      rows.push_back(std::move(row));
+    }
+  return count;
 }
 
 std::unique_ptr<ListBoxComponent> CManagerRowBuilder::MakeRow(const CUidKey& uid, CalendarComponent* record,
@@ -291,6 +290,15 @@ CManagerRowFill CManagerRowBuilder::Filler(CCalendarManager& store, CAlarmManage
 {
   auto builder = std::make_shared<const CManagerRowBuilder>(store, alarms);
   return [builder](ListBoxComponent& row) { builder->Fill(row); };
+}
+
+void CManagerRowBuilder::LinkParents(const CListBoxComponentRows& rows)
+{
+  CListBoxComponentArray linked;
+  linked.reserve(rows.size());
+  for (const auto& row : rows)
+    linked.push_back(row.get());
+  LinkParents(linked);
 }
 
 void CManagerRowBuilder::LinkParents(const CListBoxComponentArray& rows)

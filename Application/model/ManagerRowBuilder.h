@@ -4,7 +4,12 @@
 // changes neither. GUI thread, as the live store is.
 #pragma once
 
+#include <unordered_map>
+
+#include <wx/string.h>
+
 #include "model/ManagerRow.h"
+#include "model/ModelTypes.h"
 
 class CAlarmManager;
 class CCalendarManager;
@@ -46,13 +51,29 @@ class CManagerRowBuilder
   // parent links to the top; a row on a RELATED-TO cycle (itself included)
   // is top-level, so no walk over the links loops.
   static void LinkParents(const CListBoxComponentArray& rows);
+  static void LinkParents(const CListBoxComponentRows& rows);
 
  private:
+  // Builds the same rows a slice at a time.
+  friend class CManagerRowBuild;
+
   // The few alarm lengths and category names a calendar uses, made into
   // texts once per builder.
-  struct SharedTexts;
+  struct SharedTexts
+  {
+    std::unordered_map<int, wxString> alarms;  // by minutes
+    std::unordered_map<wxString, wxString, wxStringHash, wxStringEqual> categories;
+  };
 
   CListBoxComponentRows Make(bool tasks, bool current, bool upcoming, bool fill) const;
+  // The live items of the kind, in the store's order; they stay valid only
+  // until the store next changes.
+  CComponentEntries List(bool tasks) const;
+  // Appends the rows of the next batch of `listed` from `first`, filled
+  // when `fill` is given; returns how many entries it read (at least one
+  // while any is left).
+  size_t AddRows(const CComponentEntries& listed, size_t first, bool tasks, bool current, bool upcoming,
+                 SharedTexts* fill, CListBoxComponentRows& rows) const;
   // The row's keys (m_Filled false); null when the show mode leaves it out.
   std::unique_ptr<ListBoxComponent> MakeRow(const CUidKey& uid, CalendarComponent* record, bool tasks, bool current,
                                             bool upcoming) const;

@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   DueAlarms.cpp
   EventSpanIndex.cpp
   ManagerCommandRules.cpp
+  ManagerRowBuild.cpp
   ManagerRowBuilder.cpp
   ManagerRowOrder.cpp
   ManagerSearch.cpp

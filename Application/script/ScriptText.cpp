@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/weakref.h>
 
 extern "C"
 {
@@ -25,6 +26,7 @@ extern "C"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/CustomEvent.h"
+#include "windows/ProgramActions.h"
 
 namespace
 {
@@ -216,19 +218,29 @@ int Restore(CScriptCall& call)
   CScriptHost* host = call.Host();
   if (path.empty() || !host)
     return 0;
-  wxString unplaced;
+  auto plan = std::make_shared<CBackupHelper::RestorePlan>();
   {
-    // Its questions wait on the user.
+    // Its questions, all asked first from the archive's listing, wait on
+    // the user.
     CScriptWait wait(host);
-    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->Program().windows.GetBackupCalendarFiles(),
-                                 unplaced);
+    *plan = CBackupHelper::PlanRestore(host->GetControlWindow(), path,
+                                       host->Program().windows.GetBackupCalendarFiles());
   }
-  host->Program().windows.ReloadSettings();
-  if (CControlWindow* control = host->GetControlWindow())
-  {
-    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
-    control->GetEventHandler()->AddPendingEvent(event);
-  }
+  // The unpacking runs beside the windows; the settings are read again and
+  // the refresh asked for once the files are written. The program's actions
+  // last the whole run; the control window may be gone by then.
+  auto result = std::make_shared<CBackupHelper::RestoreResult>();
+  CProgramActions& program = host->Program().windows;
+  program.RunFileWork([plan, result] { *result = CBackupHelper::UnpackRestore(*plan); },
+                      [plan, result, &program, control = wxWeakRef<CControlWindow>(host->GetControlWindow())] {
+                        CBackupHelper::ReportRestore(control.get(), *plan, *result);
+                        program.ReloadSettings();
+                        if (control)
+                        {
+                          wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+                          control->GetEventHandler()->AddPendingEvent(event);
+                        }
+                      });
   return 0;
 }
 }  // namespace

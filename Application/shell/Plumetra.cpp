@@ -565,6 +565,9 @@ void CPlumetra::ReleaseAll()
   m_QueuedRedraw.reset();
   m_StaleStepQueued = false;
   m_StaleWindows.clear();
+  // A restore still unpacking ends, and its settings are read, before
+  // anything is saved or released.
+  m_Host->FinishFileWork();
   // The backup logs and reads the settings file: it ends before either goes.
   // A quit during the start's load still leaves the day's backup.
   StartBackupAfterLoad();

@@ -226,6 +226,9 @@ bool CPlumetra::RefreshSettings()
 bool CPlumetra::BeginRefresh(RefreshRun& run)
 {
   run.todayWasShown = m_Session && m_Session->Skins().todayWindow && m_Session->Skins().todayWindow->m_Impl.IsShown();
+  // A restore still unpacking ends first, and its settings are read, so the
+  // refresh neither reads half its files nor saves over them.
+  m_Host->FinishFileWork();
 
   EndCalendarLoad();
   CloseAllDialogs();

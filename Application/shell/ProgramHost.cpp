@@ -391,6 +391,8 @@ CTrayIcon* CProgramHost::GetTrayIcon()
 
 void CProgramHost::OrganizeBackups(int keep)
 {
+  // Never a backup of half-restored files.
+  FinishFileWork();
   WaitForBackup();
   // Everything the worker reads is copied here: the settings and the
   // calendars' handlers stay the GUI thread's.
@@ -405,6 +407,29 @@ void CProgramHost::WaitForBackup()
 {
   if (m_Backup.valid())
     m_Backup.get();
+}
+
+void CProgramHost::RunFileWork(std::function<void()> work, std::function<void()> then)
+{
+  FinishFileWork();
+  // A backup reads the files this work writes.
+  WaitForBackup();
+  m_FileWorkThen = std::move(then);
+  m_FileWork = std::async(std::launch::async, [this, work = std::move(work)] {
+    work();
+    wxTheApp->CallAfter([this] { FinishFileWork(); });
+  });
+}
+
+void CProgramHost::FinishFileWork()
+{
+  if (!m_FileWork.valid())
+    return;
+  m_FileWork.get();
+  std::function<void()> then = std::move(m_FileWorkThen);
+  m_FileWorkThen = nullptr;
+  if (then)
+    then();
 }
 
 void CProgramHost::SetStartTime(long long seconds)

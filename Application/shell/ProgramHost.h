@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -48,6 +49,9 @@ class CProgramHost final : public CWindowHost, public CControlHost
   CWindowArray FindWindows(const wxString& key) override;
   wxString GetSettingsFile() override;
   CBackupCalendarFiles GetBackupCalendarFiles() override;
+  // The end (CPlumetra::ReleaseAll), a refresh and a backup hold for the
+  // work with FinishFileWork.
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override;
 
   // What the windows and the control window reach besides.
   CSkinSession* Session() override;
@@ -74,6 +78,9 @@ class CProgramHost final : public CWindowHost, public CControlHost
   // still running is waited for first, so two never write the folder at
   // once. WaitForBackup returns once no backup runs.
   void WaitForBackup();
+  // Waits for the file work running, if any, and runs what follows it now
+  // (once: its own turn of the event loop then finds nothing left).
+  void FinishFileWork();
   // The help book ShowHelp opens: made on first use with the book in the
   // current language (else the language-neutral one); remade when the
   // language changes. CloseHelp closes its window; EndHelp ends it.
@@ -103,6 +110,8 @@ class CProgramHost final : public CWindowHost, public CControlHost
   // Turns while a quit waits for modal loops to return.
   std::unique_ptr<wxTimer> m_QuitTimer;
   std::future<void> m_Backup;
+  std::future<void> m_FileWork;
+  std::function<void()> m_FileWorkThen;  // until FinishFileWork ran it
 };
 
 class CApplicationScriptHost final : public CScriptHost

@@ -8,12 +8,16 @@
 // thread only.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "config/BackupHelper.h"
 #include "config/TodoSorting.h"
+#include "util/WorkerCall.h"
 #include "windows/WindowTypes.h"
 
 class CWindowContainer;
@@ -105,6 +109,14 @@ class CProgramActions
   virtual wxString GetSettingsFile() = 0;
   // (calendar id, file) of every calendar that keeps a file of its own.
   virtual CBackupCalendarFiles GetBackupCalendarFiles() = 0;
+  // Runs `work` on a thread of its own and then `then` on the GUI thread
+  // (a restore's unpacking). The application also holds its end, its
+  // refreshes and its daily backup until both ran, so that none reads or
+  // saves over the files `work` writes; this default holds nothing.
+  virtual void RunFileWork(std::function<void()> work, std::function<void()> then)
+  {
+    worker_call::Run(std::move(work), std::move(then));
+  }
 
  protected:
   CProgramActions() = default;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +325,53 @@ TEST_F(CBackupHelperTest, RestoreAsksBeforeOverwritingWhenItHasAWindow)
   EXPECT_EQ("windows", ReadFile(m_Config + L"windows.ini"));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size()) << "no question for a new file";
   EXPECT_EQ(L"Do you want to overwrite the file?", testing_seams::ShownMessages()[0].headline);
+}
+
+// The manager asks every question from the archive's listing, then unpacks
+// on another thread: nothing is written before the last answer, the
+// unpacking writes exactly what was planned and answered, and an archive
+// swapped in between lands nothing.
+TEST_F(CBackupHelperTest, ARestoreAsksFirstAndUnpacksOnAnotherThreadOnlyWhatItPlanned)
+{
+  Put(m_Config + L"alarms.ini", "current alarms");
+  Put(m_Config + L"windows.ini", "current windows");
+  Put(m_Outside + L"home.ics", "current calendar");
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  const wxString archive = m_Folder + L"/a.zip";
+  WriteArchive(archive, {{"alarms.ini", "P2:%P2CONFIG%alarms.ini", "backed up alarms"},
+                         {"escape.txt", "P2:%P2CONFIG%../escape.txt", "outside"},
+                         {"windows.ini", "P2:%P2CONFIG%windows.ini", "backed up windows"},
+                         {"Home/home.ics", "P2:" + m_Outside.utf8_string() + "home.ics", "backed up calendar"}});
+  wxWindow parent;
+  testing_seams::PrepareAnswer(wxID_YES);  // alarms.ini
+  testing_seams::PrepareAnswer(wxID_NO);   // windows.ini
+  testing_seams::PrepareAnswer(wxID_YES);  // home.ics
+  const CBackupHelper::RestorePlan plan = CBackupHelper::PlanRestore(&parent, archive, m_Calendars);
+  EXPECT_EQ(3u, testing_seams::ShownMessages().size());
+  EXPECT_EQ("current alarms", ReadFile(m_Config + L"alarms.ini")) << "nothing is written while asking";
+  EXPECT_EQ(L"escape.txt\n", plan.unplaced);
+
+  CBackupHelper::RestoreResult result;
+  std::thread unpacking([&] { result = CBackupHelper::UnpackRestore(plan); });
+  unpacking.join();
+  EXPECT_EQ(2, result.restored);
+  EXPECT_TRUE(result.failed.empty());
+  EXPECT_EQ("backed up alarms", ReadFile(m_Config + L"alarms.ini"));
+  EXPECT_EQ("current windows", ReadFile(m_Config + L"windows.ini")) << "the user said no";
+  EXPECT_EQ("backed up calendar", ReadFile(m_Outside + L"home.ics"));
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/escape.txt"));
+  EXPECT_FALSE(CBackupHelper::ReportRestore(nullptr, plan, result)) << "an entry was refused";
+
+  // Another archive under the same name, its entries in other places.
+  Put(m_Config + L"alarms.ini", "current alarms");
+  WriteArchive(archive, {{"windows.ini", "P2:%P2CONFIG%windows.ini", "swapped"},
+                         {"escape.txt", "P2:%P2CONFIG%../escape.txt", "outside"}});
+  result = CBackupHelper::UnpackRestore(plan);
+  EXPECT_EQ(0, result.restored);
+  EXPECT_EQ(2u, result.failed.size());
+  EXPECT_EQ("current alarms", ReadFile(m_Config + L"alarms.ini"));
+  EXPECT_EQ("current windows", ReadFile(m_Config + L"windows.ini"));
+  EXPECT_EQ("backed up calendar", ReadFile(m_Outside + L"home.ics"));
 }
 
 TEST_F(CBackupHelperTest, ArchiveOfAnotherConfigurationRestoresHere)

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -14,6 +15,7 @@
 #include "common/TestSeams.h"
 #include "handlers/CSVFile.h"
 #include "handlers/CSVFormatHandler.h"
+#include "handlers/CalendarRead.h"
 #include "model/TimeConverter.h"
 
 namespace
@@ -365,6 +367,47 @@ TEST_F(CSVFormat, ExportOfTasksZonesAndUtcSeries)
   EXPECT_FALSE(m_Handler.Export(none, m_Folder + L"none.csv"));
   EXPECT_TRUE(testing_seams::LogContains(L"Nothing to export"));
   EXPECT_FALSE(wxFileExists(m_Folder + L"none.csv"));
+}
+
+// The manager copies the items on the GUI thread and writes the file on
+// another, by which time the store may have let the items go and the
+// manager's handler, whose day range the export keeps, may be gone too.
+TEST_F(CSVFormat, AnExportInTwoHalvesWritesWhatExportWritesAfterTheItemsAreGone)
+{
+  CTimeConverter::Initialize();
+  CIcalComponentArray items;
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:Weekly\r\nDTSTART:20150105T100000\r\n"
+                         "DTEND:20150105T110000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE:20150112T100000\r\n"
+                         "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"));
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Zoned\r\nDTSTART;TZID=America/New_York:20150110T090000\r\n"
+                         "DTEND;TZID=America/New_York:20150110T100000\r\nCATEGORIES:A\r\nEND:VEVENT\r\n"));
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:o\r\nSUMMARY:Outside\r\nDTSTART:20150201T100000\r\nEND:VEVENT\r\n"));
+  const wxDateTime first(1, wxDateTime::Jan, 2015), last(31, wxDateTime::Jan, 2015);
+  m_Handler.m_StartDate = first;
+  m_Handler.m_EndDate = last;
+  ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"at-once.csv"));
+
+  std::unique_ptr<CCalendarExport> out;
+  {
+    CCSVFormatHandler handler(nullptr, L"csv", L"Comma Separated Values");
+    handler.m_StartDate = first;
+    handler.m_EndDate = last;
+    out = handler.BeginExport(m_Folder + L"later.csv");
+    ASSERT_NE(nullptr, out);
+    for (icalcomponent* item : items)
+      out->Add(item);
+  }
+  for (icalcomponent* item : items)
+    icalcomponent_free(item);
+  items.Clear();
+  bool written = false;
+  std::thread writer([&] { written = out->Write(); });
+  writer.join();
+  EXPECT_TRUE(written);
+  const wxString text = ReadBack(m_Folder + L"later.csv");
+  EXPECT_EQ(ReadBack(m_Folder + L"at-once.csv"), text);
+  EXPECT_NE(wxNOT_FOUND, text.Find(L"Zoned"));
+  EXPECT_EQ(wxNOT_FOUND, text.Find(L"Outside"));
 }
 
 TEST_F(CSVFormat, ExportedItemsImportAgainWithTheSameDates)

@@ -187,6 +187,8 @@ struct ManagerFiles : testing::Test
   {
     AnswerFiles({archive});
     Command(CDialogNewManager::c_RestoreId);
+    // Unpacked beside the windows; the window goes once that is done.
+    PumpUntil(20000, [this] { return wxPendingDelete.Member(m_Window); });
     // Destroyed as every top-level window is: at the next idle pass.
     EXPECT_TRUE(wxPendingDelete.Member(m_Window)) << "the restore closes the window";
     if (wxPendingDelete.Member(m_Window))
@@ -267,6 +269,8 @@ TEST_F(ManagerFiles, CsvExportWithNothingSelectedAsksForADayRangeAndWritesEveryL
   AnswerFiles({file});
   testing_seams::PrepareAnswer(wxID_OK);
   Command(csv);
+  // Written beside the windows: told once the file is whole.
+  ASSERT_TRUE(testing_seams::PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
   ASSERT_EQ(1u, m_Requests.size());
   EXPECT_EQ(L"Choose a file", m_Requests[0].message);
   EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, m_Requests[0].style);
@@ -514,6 +518,39 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   EXPECT_EQ(1, m_Host.m_Reloads);
   EXPECT_NE(std::string::npos, Bytes(m_Folder + L"Home.ics").find("Dentist"));
   EXPECT_NE(nullptr, m_Store.GetComponent(L"d"));
+}
+
+// The unpacking runs beside the windows: the window stays, refusing to
+// close, until the files are written and the settings read again.
+TEST_F(ManagerFiles, TheWindowStaysUntilARestoresFilesAreWritten)
+{
+  const wxString archive = m_Folder + L"settings.zip";
+  {
+    wxFFileOutputStream file(archive, L"wb");
+    wxZipOutputStream zip(file, -1, wxConvUTF8);
+    auto* entry = new wxZipEntry(L"plumetra2.ini");
+    entry->SetComment(L"P2:%P2CONFIG%plumetra2.ini");
+    zip.PutNextEntry(entry);
+    const std::string text = "[GlobalSettings]\nFirstRun=0\n";
+    zip.Write(text.data(), text.size());
+  }
+  Open();
+  AnswerFiles({archive});
+  testing_seams::PrepareAnswer(wxID_OK);
+  Command(CDialogNewManager::c_RestoreId);
+  EXPECT_TRUE(m_Window->m_Busy);
+  EXPECT_FALSE(m_Window->Close()) << "closed under its running restore";
+  EXPECT_EQ(0, m_Host.m_Reloads);
+  // A backup meanwhile would archive half-restored files, and its end
+  // cleared the busy flag the restore holds.
+  Command(CDialogNewManager::c_BackupId);
+  EXPECT_EQ(1u, m_Requests.size()) << "the backup asked for a file";
+  EXPECT_TRUE(m_Window->m_Busy);
+  ASSERT_TRUE(PumpUntil(20000, [this] { return wxPendingDelete.Member(m_Window); }));
+  m_Window = nullptr;
+  EXPECT_EQ(1, m_Host.m_Reloads);
+  EXPECT_EQ("[GlobalSettings]\nFirstRun=0\n", Bytes(m_Config + L"plumetra2.ini"));
+  EXPECT_EQ(std::vector<wxString>{_("Restore was successful.")}, Headlines());
 }
 
 // The restored settings file would be saved over by the settings kept in

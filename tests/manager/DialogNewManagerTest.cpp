@@ -15,6 +15,7 @@
 #include "config/Config.h"
 #include "manager/ComponentListBox.h"
 #include "manager/DialogNewManager.h"
+#include "manager/ManagerIds.h"
 #include "manager/ToolButton.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
@@ -160,6 +161,64 @@ TEST_F(ManagerWindow, TheStoresChangeNoticeBringsANewRowAndKeepsTheSelection)
   wxCommandEvent notice(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
   m_Window->GetEventHandler()->AddPendingEvent(notice);
   ASSERT_TRUE(PumpUntil(2000, [&] { return m_Window->m_ListBox->GetItemCount() == 4; }));
+  EXPECT_EQ((std::vector<std::string>{"old", "a", "b", "new"}), Shown());
+  EXPECT_EQ(wxArrayString(1, L"b"), m_Window->m_ListBox->GetSelectedItemGuids());
+  EXPECT_EQ(L"Total: 4 (Selected: 1)", Details());
+}
+
+// The window over a store too large to build its rows at once: they come
+// after the window, built beside the event loop.
+struct ManagerWindowRowsBuiltLater : ManagerWindow
+{
+  void SetUp() override
+  {
+    ManagerWindow::SetUp();
+    CDialogNewManager::c_RowsBuiltAtOnce = 0;
+  }
+  void TearDown() override
+  {
+    CDialogNewManager::c_RowsBuiltAtOnce = m_AtOnce;
+    ManagerWindow::TearDown();
+  }
+  bool Built() { return PumpUntil(5000, [&] { return !m_Window->m_ListBox->IsBuilding(); }); }
+
+  const size_t m_AtOnce = CDialogNewManager::c_RowsBuiltAtOnce;
+};
+
+TEST_F(ManagerWindowRowsBuiltLater, ASearchAndASortChosenBeforeTheRowsComeApplyToThem)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ManagerEventSortColumn.m_Value = MANAGER_SORT_START;
+  m_Window = new CDialogNewManager(ManagerContext{m_Program.Context(), m_Host, m_Files, L"Plumetra"});
+  m_Window->Show();
+  ASSERT_TRUE(m_Window->m_ListBox->IsBuilding());
+  EXPECT_TRUE(Shown().empty());
+  m_Window->m_SearchText->SetValue(L"a");  // Alpha and Beta, not Old
+  wxCommandEvent summary(wxEVT_MENU, manager_ids::ID_SORT_FIRST + MANAGER_SORT_SUMMARY);
+  m_Window->GetEventHandler()->ProcessEvent(summary);
+  wxCommandEvent reverse(wxEVT_MENU, manager_ids::ID_SORT_REVERSE);
+  m_Window->GetEventHandler()->ProcessEvent(reverse);
+  ASSERT_TRUE(Built());
+  EXPECT_EQ((std::vector<std::string>{"b", "a"}), Shown());
+  EXPECT_EQ(3u, m_Window->m_ListBox->GetRowCount());
+  EXPECT_EQ(L"Total: 2 (Selected: 0)", Details());
+}
+
+TEST_F(ManagerWindowRowsBuiltLater, TheRowsShownStayUntilTheStoresChangeIsBuiltAndTheSelectionFollows)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  ASSERT_TRUE(Built());
+  ASSERT_EQ((std::vector<std::string>{"old", "a", "b"}), Shown());
+  m_Window->m_ListBox->Select(2, true);  // "b"
+  Add("VEVENT", {"UID:new", "SUMMARY:New", "DTSTART:20260615T100000"});
+  Flush();
+  wxCommandEvent notice(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
+  m_Window->GetEventHandler()->ProcessEvent(notice);
+  ASSERT_TRUE(m_Window->m_ListBox->IsBuilding());
+  // No empty list in between.
+  EXPECT_EQ((std::vector<std::string>{"old", "a", "b"}), Shown());
+  ASSERT_TRUE(Built());
   EXPECT_EQ((std::vector<std::string>{"old", "a", "b", "new"}), Shown());
   EXPECT_EQ(wxArrayString(1, L"b"), m_Window->m_ListBox->GetSelectedItemGuids());
   EXPECT_EQ(L"Total: 4 (Selected: 1)", Details());

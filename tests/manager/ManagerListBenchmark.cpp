@@ -23,10 +23,16 @@
 //   Window      the manager window itself opened as the program opens it,
 //               beside a window of the program's own: made over the store,
 //               shown, and the toolkit's events run until its list has
-//               painted its first rows (goal: 300 ms). One opening per
+//               painted its first rows (goal: 300 ms), and stop_ms, the
+//               GUI thread's longest stop meanwhile; then the store's
+//               change notice over the open window, until its rows are
+//               built anew (refresh_ms) and the longest stop meanwhile
+//               (refresh_stop_ms). One opening per
 //               process, so it is a cold first open as a person's is; run
 //               it alone and several times for a median:
-//                 ./bench_manager_list --benchmark_filter='^Window$'
+//                 ./bench_manager_list --benchmark_filter='^Window'
+//               PLUMETRA_BENCH_ROWS_AT_ONCE=1 builds the rows in the
+//               window's own turn, as a small store has them, to compare.
 //   FirstSort/n the first sort by key n after a hand-over, as the sort
 //               button's menu gives it (the key's order is worked out
 //               then; Sort/n reads it again)
@@ -34,6 +40,11 @@
 //   Scroll      a page down and its rows painted
 //
 // PLUMETRA_BENCH_ITEMS=100000 runs them over a busy calendar of that size.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
 #include <wx/filesys.h>
@@ -191,28 +202,68 @@ void ManagerWindow(benchmark::State& state)
   month->Show();
   bench_harness::PumpUntil(500, [] { return false; });
   size_t rows = 0;
+  double longestStop = 0;
+  // For a comparison: the rows built in the window's own turn, as a small
+  // store has them.
+  if (getenv("PLUMETRA_BENCH_ROWS_AT_ONCE"))
+    CDialogNewManager::c_RowsBuiltAtOnce = SIZE_MAX;
   for (auto _ : state)
   {
+    using Clock = std::chrono::steady_clock;
+    const auto opened = Clock::now();
     auto* window = new CDialogNewManager(context);
     bool painted = false;
+    // Painted with its rows: a large store's rows come after the window's
+    // first paint.
     if (window->m_ListBox)
-      window->m_ListBox->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
-        painted = true;
+      window->m_ListBox->Bind(wxEVT_PAINT, [&painted, list = window->m_ListBox](wxPaintEvent& event) {
+        painted = !list->IsBuilding() && list->GetItemCount() > 0;
         event.Skip();
       });
     window->Show();
-    if (!bench_harness::PumpUntil(10000, [&painted] { return painted; }))
+    // The GUI thread's longest stop: the window's making, or the longest
+    // time between two looks of the loop below.
+    auto last = Clock::now();
+    double stop = std::chrono::duration<double, std::milli>(last - opened).count();
+    const bool shown = bench_harness::PumpUntil(10000, [&] {
+      const auto now = Clock::now();
+      stop = std::max(stop, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      return painted;
+    });
+    if (!shown)
     {
-      state.SkipWithError("the list never painted");
+      state.SkipWithError("the list never painted its rows");
       break;
     }
     state.PauseTiming();
+    longestStop = std::max(longestStop, stop);
     rows = window->m_ListBox ? window->m_ListBox->GetRowCount() : 0;
+    // The store's change notice over the open window: the rows built anew
+    // while the old ones stay, then swapped.
+    if (window->m_ListBox)
+    {
+      bench_harness::PumpUntil(300, [] { return false; });
+      const auto asked = Clock::now();
+      wxCommandEvent notice(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
+      window->GetEventHandler()->ProcessEvent(notice);
+      last = Clock::now();
+      double refreshStop = std::chrono::duration<double, std::milli>(last - asked).count();
+      bench_harness::PumpUntil(10000, [&] {
+        const auto now = Clock::now();
+        refreshStop = std::max(refreshStop, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        return !window->m_ListBox->IsBuilding();
+      });
+      state.counters["refresh_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+      state.counters["refresh_stop_ms"] = refreshStop;
+    }
     window->Destroy();
     bench_harness::PumpUntil(200, [] { return false; });
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["stop_ms"] = longestStop;
   month->Destroy();
 }
 

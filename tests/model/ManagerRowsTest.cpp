@@ -1,3 +1,4 @@
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "StoreFixture.h"
 #include "model/AlarmManager.h"
+#include "model/ManagerRowBuild.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/ManagerRowOrder.h"
 #include "util/Clock.h"
@@ -296,4 +298,79 @@ TEST_F(ManagerRowBuilderTest, ARowWhoseItemIsGoneKeepsItsKeysWhenFilled)
   EXPECT_TRUE(row.m_Filled);
   EXPECT_EQ(times, Print(row.m_Start) + " | " + Print(row.m_End));
   EXPECT_TRUE(row.m_Calendars.IsEmpty());
+}
+
+namespace
+{
+std::vector<std::string> Uids(const CListBoxComponentRows& rows)
+{
+  std::vector<std::string> uids;
+  for (const auto& row : rows)
+    uids.push_back(row->m_Guid.ToStdString() + (row->m_Parent ? "<" + row->m_Parent->m_Guid.ToStdString() : ""));
+  return uids;
+}
+}  // namespace
+
+// The rows built a batch at a time are those of one build, in every show
+// mode, whole or with their keys only (or whole from the second slice on,
+// the first slice's rows filled after), and task rows come linked.
+TEST_F(ManagerRowBuilderTest, RowsBuiltInSlicesAreTheRowsOfOneBuild)
+{
+  for (int i = 0; i < 40; ++i)
+    Add({"UID:e" + std::to_string(i), "SUMMARY:Event " + std::to_string(i), "DTSTART:20260612T100000",
+         "LOCATION:Room " + std::to_string(i)});
+  AddTask({"UID:t-child", "DUE:20260612T090000", "RELATED-TO:due"});
+  const CManagerRowBuilder builder(*m_Store, m_Alarms);
+  for (const bool tasks : {false, true})
+    for (const int mode : {int{MANAGER_SHOW_ORIGINAL}, int{MANAGER_SHOW_CURRENT}, int{MANAGER_SHOW_UPCOMING}, 0})
+      for (const char* whole : {"never", "at once", "later"})
+      {
+        SCOPED_TRACE(testing::Message() << (tasks ? "tasks" : "events") << ", mode " << mode << ", whole "
+                                        << whole);
+        const bool later = std::string(whole) == "later";
+        const bool filled = std::string(whole) != "never";
+        CManagerRowBuild build(*m_Store, m_Alarms, tasks, mode, filled && !later);
+        int slices = 1;
+        bool done = build.Continue(std::chrono::milliseconds(0));
+        if (later)
+          build.RequireFilled();
+        for (; !done; ++slices)
+          done = build.Continue(std::chrono::milliseconds(0));
+        const CListBoxComponentRows rows = build.Take();
+        const CListBoxComponentRows once = filled ? builder.Build(tasks, mode) : builder.BuildKeys(tasks, mode);
+        EXPECT_EQ(Uids(once), Uids(rows));
+        ASSERT_EQ(once.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+          EXPECT_EQ(filled, rows[i]->m_Filled);
+          EXPECT_EQ(RowColumnTexts(*once[i]), RowColumnTexts(*rows[i]));
+        }
+        if (!tasks && mode == MANAGER_SHOW_ORIGINAL)
+        {
+          EXPECT_LT(2, slices);
+        }
+      }
+}
+
+// The store changing between two slices starts the build over: its rows
+// are the store's as the last slice found it, never an item that left it
+// (whose record the listing would still point at).
+TEST_F(ManagerRowBuilderTest, AStoreChangeBetweenSlicesStartsTheBuildOver)
+{
+  for (int i = 0; i < 40; ++i)
+    Add({"UID:e" + std::to_string(i), "SUMMARY:Event " + std::to_string(i), "DTSTART:20260612T100000"});
+  CManagerRowBuild build(*m_Store, m_Alarms, false, MANAGER_SHOW_ORIGINAL, false);
+  ASSERT_FALSE(build.Continue(std::chrono::milliseconds(0)));
+  ASSERT_FALSE(build.Continue(std::chrono::milliseconds(0)));
+  wxArrayString gone;
+  for (int i = 0; i < 40; i += 2)
+    gone.Add(wxString::Format(L"e%i", i));
+  ASSERT_TRUE(m_Store->DeleteComponents(gone));
+  Add({"UID:late", "SUMMARY:Late", "DTSTART:20260613T100000"});
+  // The add comes before anything was listed again.
+  EXPECT_EQ(1, build.GetRestarts());
+  while (!build.Continue(std::chrono::milliseconds(0)))
+  {
+  }
+  EXPECT_EQ(Uids(CManagerRowBuilder(*m_Store, m_Alarms).BuildKeys(false, MANAGER_SHOW_ORIGINAL)), Uids(build.Take()));
 }

@@ -3,9 +3,11 @@
 // and a script host that records what the functions asked of the program.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,8 @@ class CRecordingActions : public testing_seams::CQuietWindowHost
   wxString GetSettingsFile() override;
   CBackupCalendarFiles GetBackupCalendarFiles() override;
   void ReloadSettings() override;
+  // Held in the record (CRecordingScriptHost::m_HeldFileWork).
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override;
 
   CRecordingScriptHost* m_Record = nullptr;  // set before any script runs
 };
@@ -68,7 +72,28 @@ class CRecordingScriptHost : public CScriptHost
   wxString m_SettingsFile;
   std::vector<std::pair<wxString, wxString>> m_CalendarFiles;
   int m_Reloads = 0;
+  // The program's file work: on a thread of its own at once, or held for
+  // RunHeldFileWork while m_HoldFileWork is set, so that a test can look
+  // in between.
+  bool m_HoldFileWork = false;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> m_HeldFileWork;
+  void RunHeldFileWork()
+  {
+    for (auto& [work, then] : std::exchange(m_HeldFileWork, {}))
+    {
+      std::thread(work).join();
+      if (then)
+        then();
+    }
+  }
 };
+
+inline void CRecordingActions::RunFileWork(std::function<void()> work, std::function<void()> then)
+{
+  m_Record->m_HeldFileWork.emplace_back(std::move(work), std::move(then));
+  if (!m_Record->m_HoldFileWork)
+    m_Record->RunHeldFileWork();
+}
 
 // A script host of its own over a test program whose actions it records.
 struct CRecordingProgram

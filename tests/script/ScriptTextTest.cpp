@@ -12,6 +12,7 @@
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "script/ScriptInterface.h"
+#include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "windows/CustomEvent.h"
 
@@ -46,6 +47,12 @@ class ScriptFiles : public ScriptTest
   {
     wxFFile file(path, L"wb");
     file.Write(bytes.data(), bytes.size());
+  }
+  static std::string Read(const wxString& path)
+  {
+    wxString text;
+    wxFFile(path, L"rb").ReadAll(&text, wxConvUTF8);
+    return text.utf8_string();
   }
 
   wxString m_Folder;
@@ -153,6 +160,36 @@ TEST_F(ScriptFiles, BackupWritesTheNamedFileOrADatedOneIntoAFolder)
   ASSERT_EQ("", Run("Plumetra_Backup('" + folder + "named.zip') Plumetra_Backup('" + folder + "')"));
   EXPECT_TRUE(wxFileName::FileExists(m_Folder + L"named.zip"));
   EXPECT_TRUE(wxFileName::FileExists(m_Folder + L"Plumetra2 backup 2016-03-07 09-05-30.zip"));
+}
+
+// The unpacking is left to the host, which runs it beside the windows; the
+// settings are read again and the refresh asked for only once the files
+// are written.
+TEST_F(ScriptFiles, ARestoreUnpacksThroughTheHostAndReloadsOnlyAfterIt)
+{
+  // The settings file of a configuration folder of the test's own.
+  CAppPaths::CScopedRestore paths;
+  CAppPaths::SetConfig(m_Folder);
+  const wxString archive = m_Folder + L"held.zip";
+  SetScriptFileChooser([&](bool, const wxString&, const wxString&) { return archive; });
+  ASSERT_EQ("", Run("Plumetra_Backup()"));
+  Write(m_Host.m_SettingsFile, "[GlobalSettings]\nChanged=1\n");
+
+  m_Host.m_HoldFileWork = true;
+  testing_seams::PrepareAnswer(wxID_YES);  // overwrite the settings file
+  ASSERT_EQ("", Run("Plumetra_Restore()"));
+  ASSERT_EQ(1u, m_Host.m_HeldFileWork.size());
+  EXPECT_EQ(1u, testing_seams::ShownMessages().size()) << "the question came before the unpacking";
+  EXPECT_EQ("[GlobalSettings]\nChanged=1\n", Read(m_Host.m_SettingsFile));
+  EXPECT_EQ(0, m_Host.m_Reloads);
+  EXPECT_TRUE(QueuedRequests().empty());
+
+  m_Host.RunHeldFileWork();
+  EXPECT_NE(std::string::npos, Read(m_Host.m_SettingsFile).find("FirstRun=0"));
+  EXPECT_EQ(1, m_Host.m_Reloads);
+  const auto requests = QueuedRequests();
+  ASSERT_EQ(1u, requests.size());
+  EXPECT_EQ(CUSTOM_EVENT_REFRESH_SETTINGS, requests[0].first);
 }
 
 TEST_F(ScriptFiles, ADialogAsksForTheArchiveAndACancelDoesNothing)

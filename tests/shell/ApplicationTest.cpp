@@ -232,6 +232,42 @@ TEST_F(SettingsReload, BackupsRunOneAfterTheOtherAndLeaveAWholeArchive)
   EXPECT_TRUE(entries[L"plumetra2.ini"].Contains(L"Kept=1"));
 }
 
+// A restore's unpacking runs beside the windows: a backup asked for
+// meanwhile waits for it and for what follows it (the settings read again),
+// so it never archives half-restored files; what follows runs once.
+TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
+{
+  CPlumetra& app = wxGetApp();
+  CAppPaths::CScopedRestore paths;
+  UseSettingsFile(L"[GlobalSettings]\nBefore=1\n");
+  CAppPaths::SetBackup(m_Dir + L"backup");
+
+  int followed = 0;
+  app.m_Host->RunFileWork(
+      [file = wxString(app.m_ConfigFile.wc_str())] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        WriteTextFile(file, L"[GlobalSettings]\nRestored=1\n");
+      },
+      [&followed] { ++followed; });
+  app.m_Host->OrganizeBackups(2);
+  EXPECT_EQ(1, followed) << "what follows the restore ran before the backup began";
+  app.m_Host->WaitForBackup();
+  testing_seams::PumpUntil(100, [] { return false; });
+  EXPECT_EQ(1, followed);
+
+  wxFFileInputStream file(CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP)));
+  wxZipInputStream zip(file);
+  wxString settings;
+  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+    if (entry->GetName() == L"plumetra2.ini")
+    {
+      wxStringOutputStream text;
+      zip.Read(text);
+      settings = text.GetString();
+    }
+  EXPECT_TRUE(settings.Contains(L"Restored=1")) << settings;
+}
+
 class RuntimeFolder : public ScratchFolder
 {
 protected:
