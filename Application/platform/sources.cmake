@@ -39,7 +39,7 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
-set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp WindowPlaceGtk.cpp)
+set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp WindowPlaceGtk.cpp WordMeasure.cpp)
 
 # They define the libraries' functions themselves, beside whatever a
 # batch-mate includes or names.
