@@ -35,6 +35,18 @@ void CBackgroundWrites::Queue(CCalendarHandler* handler, eKind kind, std::vector
   m_Changed.notify_all();
 }
 
+void CBackgroundWrites::QueueFileWork(std::function<void()> work)
+{
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Job job{nullptr, WRITE, {}, 0};
+    job.fileWork = std::move(work);
+    m_Jobs.push_back(std::move(job));
+    StartWorker();
+  }
+  m_Changed.notify_all();
+}
+
 void CBackgroundWrites::Requeue(CCalendarHandler* handler)
 {
   for (auto job = m_Kept.begin(); job != m_Kept.end();)
@@ -92,6 +104,8 @@ std::vector<CBackgroundWrites::Unsaved> CBackgroundWrites::TakeUnsaved(CCalendar
 bool CBackgroundWrites::Pending(CCalendarHandler* handler) const
 {
   if (m_Busy && (!handler || m_Busy == handler))
+    return true;
+  if (m_BusyWithFiles && !handler)
     return true;
   for (const Job& job : m_Jobs)
     if (!handler || job.handler == handler)
@@ -155,23 +169,32 @@ void CBackgroundWrites::Run()
     m_Jobs.pop_front();
     // The saves that wait behind it for the same calendar go with it; a
     // later version of an item replaces an earlier one in the file.
-    while (!m_Jobs.empty() && m_Jobs.front().handler == job.handler && m_Jobs.front().kind == job.kind)
+    while (!job.fileWork && !m_Jobs.empty() && m_Jobs.front().handler == job.handler &&
+           m_Jobs.front().kind == job.kind)
     {
       for (IcalComponentPtr& item : m_Jobs.front().items) job.items.push_back(std::move(item));
       job.requests += m_Jobs.front().requests;
       m_Jobs.pop_front();
     }
     m_Busy = job.handler;
+    m_BusyWithFiles = static_cast<bool>(job.fileWork);
     lock.unlock();
-    CIcalComponentArray items;
-    for (const IcalComponentPtr& item : job.items) items.Add(item.get());
-    const bool ok = job.kind == WRITE ? job.handler->Write(items) : job.handler->Remove(items);
-    // The save posted its outcome once; each save asked for hears of it.
-    for (int i = 1; i < job.requests; ++i) Plumetra_EventWritten(ok, job.handler->m_CalendarId);
+    bool ok = true;
+    if (job.fileWork)
+      job.fileWork();
+    else
+    {
+      CIcalComponentArray items;
+      for (const IcalComponentPtr& item : job.items) items.Add(item.get());
+      ok = job.kind == WRITE ? job.handler->Write(items) : job.handler->Remove(items);
+      // The save posted its outcome once; each save asked for hears of it.
+      for (int i = 1; i < job.requests; ++i) Plumetra_EventWritten(ok, job.handler->m_CalendarId);
+    }
     if (ok)
       job.items.clear();
     lock.lock();
     m_Busy = nullptr;
+    m_BusyWithFiles = false;
     int refused = 0;  // saves asked for that are kept untried behind it
     if (!ok)
     {

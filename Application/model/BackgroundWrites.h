@@ -67,6 +67,12 @@ public:
   std::vector<Unsaved> TakeUnsaved(CCalendarHandler* handler);
   // Blocks as Wait does, but a failure stays to be told to the next Wait.
   void Settle(CCalendarHandler* handler);
+  // Runs `work` on the worker in turn with the saves: those queued before
+  // it are written first, those queued after it wait for it. For work on
+  // the files the calendars save into (a restore unpacking over them),
+  // which a save running beside it would undo with the text it read
+  // before. `work` must not throw; it tells its own end.
+  void QueueFileWork(std::function<void()> work);
 
 private:
   struct Job
@@ -75,6 +81,7 @@ private:
     eKind kind;
     std::vector<IcalComponentPtr> items;
     int requests;  // the saves asked for, each of which an editor may wait to hear of
+    std::function<void()> fileWork;  // set instead of the above for QueueFileWork
   };
   struct Waiter
   {
@@ -97,6 +104,7 @@ private:
   std::deque<Job> m_Kept;  // failed saves, oldest first; told to no one again
   std::vector<Waiter> m_Waiters;
   CCalendarHandler* m_Busy = nullptr;  // the calendar the worker writes now
+  bool m_BusyWithFiles = false;         // the worker runs a QueueFileWork
   std::set<CCalendarHandler*> m_Failed;
   bool m_Stopping = false;
   std::thread m_Worker;  // started at the first save

@@ -126,6 +126,9 @@ public:
   // goes first.
   void AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done);
   void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
+  // Runs `work` on the writer's thread between the saves asked for before
+  // and those asked for after (CBackgroundWrites::QueueFileWork).
+  void RunBesideSaves(std::function<void()> work) { m_Writes.QueueFileWork(std::move(work)); }
   // Applies the pending changes and blocks until every save, the ones left
   // to the background included, is done, trying the ones that failed once
   // more: what the store took is in its calendars when this returns, or

@@ -1,6 +1,9 @@
 #include "shell/ProgramHost.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -415,9 +418,24 @@ void CProgramHost::RunFileWork(std::function<void()> work, std::function<void()>
   // A backup reads the files this work writes.
   WaitForBackup();
   m_FileWorkThen = std::move(then);
-  m_FileWork = std::async(std::launch::async, [this, work = std::move(work)] {
-    work();
-    wxTheApp->CallAfter([this] { FinishFileWork(); });
+  // On the store's writer, in turn with the saves: a save running beside
+  // the work would put back the text it read before the work replaced it.
+  auto finished = std::make_shared<std::promise<void>>();
+  m_FileWork = finished->get_future();
+  m_App.m_CalendarManager->RunBesideSaves([this, finished, work = std::move(work)] {
+    try
+    {
+      work();
+      finished->set_value();
+    }
+    catch (...)
+    {
+      finished->set_exception(std::current_exception());
+    }
+    wxTheApp->CallAfter([this] {
+      if (CWindowHost::Exists(this))
+        FinishFileWork();
+    });
   });
 }
 

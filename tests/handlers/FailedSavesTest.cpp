@@ -3,6 +3,10 @@
 // tries it again, and what no try could save is handed over for a
 // recovery calendar instead of being lost with the run.
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <string>
@@ -200,5 +204,33 @@ TEST_F(FailedSaves, WhatNoTryCouldSaveIsKeptInARecoveryCalendar)
   EXPECT_NE(kept.file, again.file);
   EXPECT_EQ(first, ReadText(kept.file));
   EXPECT_EQ((std::vector<std::string>{"late=Late"}), Items(again.file));
+}
+// A restore unpacks calendar files on another thread while the person may
+// still change items. A save running beside it read the file before the
+// restore replaced it and put that text back, or the restore wrote over a
+// change saved a moment before: file work waits for the saves asked for
+// before it, and the saves asked for after it wait for it.
+TEST_F(FailedSaves, FileWorkRunsBetweenTheSavesAskedForBeforeAndAfterIt)
+{
+  MendFolder();
+  Save(Item("before", "Asked for before"));
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  std::atomic<bool> started{false};
+  std::vector<std::string> seen;
+  m_Store.RunBesideSaves([&, open] {
+    seen = Items(File());
+    started = true;
+    open.wait();
+    WriteText(File(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + Item("restored", "Restored") +
+                          "END:VCALENDAR\r\n");
+  });
+  Save(Item("after", "Asked for after"));
+  for (int i = 0; i < 500 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(started);
+  gate.set_value();
+  ASSERT_EQ(std::optional<bool>(true), Answer());
+  EXPECT_EQ(std::vector<std::string>{"before=Asked for before"}, seen);
+  EXPECT_EQ((std::vector<std::string>{"restored=Restored", "after=Asked for after"}), Items(File()));
 }
 }  // namespace failed_saves_test

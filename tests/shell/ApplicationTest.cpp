@@ -241,6 +241,15 @@ TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
   CAppPaths::CScopedRestore paths;
   UseSettingsFile(L"[GlobalSettings]\nBefore=1\n");
   CAppPaths::SetBackup(m_Dir + L"backup");
+  // The program always has its store, whose writer runs the work in turn
+  // with the saves.
+  ASSERT_FALSE(app.m_CalendarManager);
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  struct StoreGoes
+  {
+    CPlumetra& app;
+    ~StoreGoes() { app.m_CalendarManager.reset(); }
+  } storeGoes{app};
 
   int followed = 0;
   app.m_Host->RunFileWork(
