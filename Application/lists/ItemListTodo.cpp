@@ -354,11 +354,17 @@ std::vector<size_t> CItemListTodo::PairWithLastRows(const PendingBuild& build, b
     if (const CalendarComponent* task = store.GetComponent(uid))
       changed.push_back(task);
   std::sort(changed.begin(), changed.end());
+  const auto isChanged = [&changed](const CalendarComponent* task) {
+    return std::binary_search(changed.begin(), changed.end(), task);
+  };
   // A record of the last build is read by its row only: the task it
   // points at may be gone, and another task made at its address since.
-  const auto namedRow = [&](size_t place) {
+  // One at the address of a changed task is that task's, or a task's gone
+  // since: it goes either way.
+  const auto wasChanged = [&](size_t place) {
     const size_t row = m_RowOfRecord[place];
-    return row < m_Groups.size() && std::find(named.begin(), named.end(), RowGuid(row)) != named.end();
+    return isChanged(was[place].m_Component) ||
+           (row < m_Groups.size() && std::find(named.begin(), named.end(), RowGuid(row)) != named.end());
   };
   // Both builds make their records in the store's order of its tasks, one
   // task's listings in a row: apart from the changed tasks' records, the
@@ -369,10 +375,10 @@ std::vector<size_t> CItemListTodo::PairWithLastRows(const PendingBuild& build, b
   {
     const CalendarComponent* before = i < was.size() ? was[i].m_Component : nullptr;
     const CalendarComponent* after = j < now.size() ? now[j].m_Component : nullptr;
-    const bool changedAfter = after && std::binary_search(changed.begin(), changed.end(), after);
+    const bool changedAfter = after && isChanged(after);
     if (before && before == after && !changedAfter)
       held[j++] = m_RowOfRecord[i++];
-    else if (before && namedRow(i))
+    else if (before && wasChanged(i))
       ++i;
     else if (changedAfter)
       ++j;
@@ -550,6 +556,7 @@ void CItemListTodo::Create(bool reload)
   }
   if (!m_HeldRowOf.empty())
   {
+    CLog::DebugArgs(L"Task list %s: rows of the tasks left unchanged taken over from the last build", WindowName());
     EndKeepingRows();
     std::vector<size_t>().swap(m_HeldRowOf);
   }
