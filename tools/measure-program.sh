@@ -276,6 +276,14 @@ function Measure_Edit(uid, summary)
   text = string.gsub(text, "\nSUMMARY[^\r\n]*", "\nSUMMARY:" .. summary, 1)
   Plumetra_UpdateComponent(text)
 end
+
+-- Adds a task `uid` with the summary, due early next year, as a new task
+-- saved from its editor into the calendar "Default".
+function Measure_AddTask(uid, summary)
+  Plumetra_CreateComponent("BEGIN:VTODO\r\nUID:" .. uid .. "\r\nSUMMARY:" .. summary ..
+    "\r\nDUE:20270105T090000Z\r\nEND:VTODO\r\n", "Default")
+  Plumetra_FlushComponents()
+end
 LUA
   fi
 }
@@ -567,7 +575,7 @@ row_tasks() {
       record taskdone "$items" "$(ping_stop)" "$(log_block)" -
 
       begin_row
-      send -e "Plumetra_CreateComponent('BEGIN:VTODO\\nUID:measured-task-$run@measure\\nSUMMARY:Measured new task $run\\nDUE:20270105T090000Z\\nEND:VTODO') Plumetra_FlushComponents()"
+      send -e "Measure_AddTask('measured-task-$run@measure', 'Measured new task $run')"
       outcome=$(wait_file 120 holds "SUMMARY:Measured new task $run")
       settle
       record taskadd "$items" "$(ping_stop)" "$(log_block)" "$outcome"

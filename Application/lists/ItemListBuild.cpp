@@ -52,19 +52,12 @@ void CItemList::ResetGroups()
 void CItemList::ResetGroupsKeepingRows()
 {
   EndKeepingRows();
-  ForgetEstimates();
-  m_SpareRows.clear();
-  m_ScratchRows.clear();
-  m_RowIds.clear();
-  m_KindLooks.clear();
-  m_BuildLooks.clear();
-  FileRows(m_LastRows, m_LastRowsNext);
-  m_LastRowsNext = 0;
-  m_HeldRows = std::move(m_Groups);
+  // Out of ResetGroups' reach, which drops the models and files the rows.
+  CItemGroupItems rows = std::move(m_Groups);
   m_Groups.clear();
   std::swap(m_HeldModels, m_RowModels);
-  m_RowModels.clear();
-  m_Released = 0;
+  ResetGroups();
+  m_HeldRows = std::move(rows);
   // Headers are found by kind and order, as ResetGroups leaves them.
   CItemGroupItems unnamed;
   for (std::unique_ptr<CItemGroupItem>& row : m_HeldRows)

@@ -261,15 +261,15 @@ class CItemListTodo : public CItemList
   ChangedTasks m_ChangedSinceRows;
   void NoteStoreChange(const CStoreChange& change);
   CStoreChangeWatch m_StoreWatch{[this](const CStoreChange& change) { NoteStoreChange(change); }};
-  // What the rows of the last build were made from, and for each of its
-  // records (by place in m_AllRecords) the index of its row (SIZE_MAX:
-  // none).
+  // What the rows of the last build were made from: the inputs, the
+  // rows' looks and templates.
   BuildInputs m_RowsInputs;
   bool m_RowsMultiline = true;
-  // The rows' looks and templates as they were then.
   unsigned long long m_RowsLooks = 0;
   std::vector<const CItem*> m_RowsTemplates;
   std::vector<const CItem*> Templates() const;
+  // For each record of the last build (by place in m_AllRecords) the index
+  // of its row; SIZE_MAX: none.
   std::vector<size_t> m_RowOfRecord;
   // While Create makes the rows: for each new record (by place) the row of
   // the last build that showed its task, the task being one the store did
