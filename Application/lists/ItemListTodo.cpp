@@ -223,7 +223,8 @@ bool CItemListTodo::BuildInputs::operator==(const BuildInputs& other) const
          excludedCalendars == other.excludedCalendars && includedCategories == other.includedCategories &&
          excludedCategories == other.excludedCategories && headerFormat == other.headerFormat &&
          states == other.states && window == other.window && categories == other.categories &&
-         categoriesRevision == other.categoriesRevision && categoryMode == other.categoryMode;
+         categoriesRevision == other.categoriesRevision && categoryMode == other.categoryMode &&
+         calendarLooks == other.calendarLooks;
 }
 
 CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
@@ -265,6 +266,9 @@ CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
     inputs.categoriesRevision = m_Skin->m_Categories.Revision();
   }
   inputs.categoryMode = Context().settings.m_VisualCategoryMode.m_Value;
+  for (const auto& calendar : GetCalendars().m_Handlers)
+    if (calendar.second && !calendar.second->m_VisualCategory.empty())
+      inputs.calendarLooks << calendar.first << L'\n' << calendar.second->m_VisualCategory << L'\n';
   return inputs;
 }
 

@@ -221,6 +221,8 @@ class CItemListTodo : public CItemList
     const CAppearanceContainer* categories = nullptr;  // only compared
     unsigned long long categoriesRevision = 0;
     int categoryMode = 0;
+    // Each calendar's visual category, which dresses its tasks' rows.
+    wxString calendarLooks;
     bool operator==(const BuildInputs& other) const;
   };
   // One of each set of category looks a build's records wear, by LooksHash.

@@ -227,6 +227,7 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     eTodoListSorting primary, secondary;
     bool hideCompleted;
     std::function<void()> change;
+    bool takesOver = true;  // rows of the last build are taken over
   } cases[] = {
       {"a task added under two categories", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
        [&] { add(Task("new@x", "Newcomer", "CATEGORIES:Home,Work\r\nDUE:20260219T090000\r\n")); }},
@@ -246,6 +247,9 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
        [this] { Replace("f5@x", ICAL_URL_PROPERTY, {"URL:https://example.org/f5"}); }},
       {"no task changed, but one fell due since", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
        [] { CClock::Set(testing_seams::DefaultNow() + wxTimeSpan::Hours(8)); }},
+      {"the calendar given a visual category: no task changed, every row's looks may", TODO_SORT_ALPHABETICAL,
+       TODO_SORT_ALPHABETICAL, false,
+       [this] { m_Store.m_Store.FindHandler(L"local")->m_VisualCategory = L"Home"; }, false},
       {"a task completed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
        [this] { Replace("lone@x", ICAL_STATUS_PROPERTY, {"STATUS:COMPLETED"}); }},
       {"a task completed while completed ones are hidden", TODO_SORT_STATUS, TODO_SORT_PRIORITY, true,
@@ -280,7 +284,7 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     {
     }
     kept.Build();
-    EXPECT_EQ(taken + 1, testing_seams::CountLogLines(c_TakenOver));
+    EXPECT_EQ(taken + (c.takesOver ? 1 : 0), testing_seams::CountLogLines(c_TakenOver));
     CTodoListWindow whole(AllSlots(), true);
     AddCategoryLooks(whole);
     whole.Build();
