@@ -67,11 +67,15 @@
 # The start table (ROWS=start), one start per size:
 #   "window" and "loaded" count from the process's start (taken just before
 #   it is started) to the month window shown and to the last calendar in;
-#   "load" is the calendars' load itself, its wall time and the CPU of every
-#   thread of the process meanwhile, and "parse" libical's bare parse of the
-#   same text on one thread in a fresh process (the model benchmark's
+#   "load" is the calendars' load itself: its wall time and its own CPU, that
+#   of the threads that parse the file and of the GUI thread's slices that
+#   hand the items to the store (flushes included); "process" the CPU of
+#   every thread of the process over the same span, which counts what runs
+#   beside the load at the start (the windows' first drawing, fonts, sound,
+#   the toolkit's threads); "parse" libical's bare parse of the same text on
+#   one thread in a fresh process (the model benchmark's
 #   FreshLoadBesideParse, median of five; "-" when the benchmark library is
-#   not installed).
+#   not installed) and "÷" the load's CPU divided by it.
 #   "longest block" is the longest the GUI thread stayed in one event
 #   handler or one redraw from the month window shown until the program
 #   settled, and "from start" the same from the process's start on, the
@@ -289,9 +293,9 @@ LUA
 }
 # The start table: one start per size.
 table_start() {
-  printf '%-8s %8s %8s %15s %7s %9s %9s %9s %10s %8s %8s %11s %22s %20s\n' items "window" "loaded" "load wall/CPU" \
-    "parse" "before loop" "step med" "step max" "RSS (MiB)" "idle CPU" "longest" "from start" "add: block / on disk" \
-    "first alarms"
+  printf '%-8s %8s %8s %15s %8s %7s %5s %9s %9s %9s %10s %8s %8s %11s %22s %20s\n' items "window" "loaded" \
+    "load wall/CPU" "process" "parse" "÷" "before loop" "step med" "step max" "RSS (MiB)" "idle CPU" "longest" \
+    "from start" "add: block / on disk" "first alarms"
   for items in "${sizes[@]}"; do
     make_template "$items"
     home="$work/home-start-$items"
@@ -323,10 +327,15 @@ table_start() {
     since_launch() { awk -v a="$launched" '{ printf "%.3f", ($1 - a) / 1000 }'; }
     start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | epoch_ms | since_launch)
     loaded=$(grep -m1 -- "Every calendar is in" "$log" | epoch_ms | since_launch)
-    load=$(sed -n 's/.*Every calendar is in after \([0-9]*\) ms; the process spent \([0-9]*\) ms.*/\1 \2/p' "$log" |
-      awk '{ printf "%.3f/%.3f", $1 / 1000, $2 / 1000 }')
+    spent=$(sed -n 's/.*Every calendar is in after \([0-9]*\) ms; the load spent \([0-9]*\) ms of CPU.*the process spent \([0-9]*\) ms.*/\1 \2 \3/p' "$log")
+    load=$(awk '{ printf "%.3f/%.3f", $1 / 1000, $2 / 1000 }' <<< "$spent")
+    process=$(awk '{ printf "%.3f", $3 / 1000 }' <<< "$spent")
     parse=$(bare_parse "$items")
-    [[ "$parse" == - || -z "$parse" ]] || parse=$(awk -v p="$parse" 'BEGIN { printf "%.3f", p / 1000 }')
+    ratio=-
+    if [[ "$parse" != - && -n "$parse" ]]; then
+      ratio=$(awk -v p="$parse" -v l="$(awk '{ print $2 }' <<< "$spent")" 'BEGIN { printf "%.2f", (p > 0 ? l / p : 0) }')
+      parse=$(awk -v p="$parse" 'BEGIN { printf "%.3f", p / 1000 }')
+    fi
     # The GUI thread answers nothing until the event loop first turns.
     before_loop=$(grep -m1 -- "the event loop takes over" "$log" | epoch_ms | awk -v a="$launched" '{ printf "%.0f", $1 - a }')
     rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
@@ -377,9 +386,9 @@ table_start() {
     quit
     [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-start-$items.log"
 
-    printf '%-8s %8s %8s %15s %7s %8s ms %6s ms %6s ms %10s %8s %5s ms %8s ms %8s ms / %6s s %20s\n' "$items" "$start" \
-      "$loaded" "$load" "$parse" "${before_loop:-?}" "$median" "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" \
-      "$on_disk" "${alarms:--}"
+    printf '%-8s %8s %8s %15s %8s %7s %5s %8s ms %6s ms %6s ms %10s %8s %5s ms %8s ms %8s ms / %6s s %20s\n' "$items" \
+      "$start" "$loaded" "$load" "$process" "$parse" "$ratio" "${before_loop:-?}" "$median" "$max" "$rss" "$idle" "$block" \
+      "$from_start" "$add_block" "$on_disk" "${alarms:--}"
   done
 }
 

@@ -119,7 +119,7 @@ class COptionsHostOfControl : public COptionsHost
   }
 
   wxWeakRef<CControlWindow> m_Window;
-  CControlHost* m_Application = nullptr;  // the window's host
+  CProgramActions* m_Application = nullptr;  // the program's actions
 };
 
 // What the manager window's backup and restore ask of the application. The
@@ -136,7 +136,7 @@ class CManagerHostOfControl : public CManagerFilesHost
   void ReloadSettingsAndRefresh() override
   {
     if (m_Application)
-      m_Application->ReloadConfig();
+      m_Application->ReloadSettings();
     if (!m_Window)
       return;
     wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
@@ -144,13 +144,13 @@ class CManagerHostOfControl : public CManagerFilesHost
   }
 
   wxWeakRef<CControlWindow> m_Window;
-  CControlHost* m_Application = nullptr;  // the window's host
+  CProgramActions* m_Application = nullptr;  // the program's actions
 };
 
 // One of each for the process: at most one options dialog and one manager
 // window are open, and the last control window to open one answers it.
 template <class Host>
-Host& HostOfControl(CControlWindow* window, CControlHost* application)
+Host& HostOfControl(CControlWindow* window, CProgramActions* application)
 {
   static Host host;
   host.m_Window = window;
@@ -161,9 +161,9 @@ Host& HostOfControl(CControlWindow* window, CControlHost* application)
 // What the options dialog and the window settings dialogs are handed.
 OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& application, const ProgramContext& program)
 {
-  OptionsContext options(program, HostOfControl<COptionsHostOfControl>(window, &application));
+  OptionsContext options(program, HostOfControl<COptionsHostOfControl>(window, &program.windows));
   options.loadedSkins = application.GetSkinData();
-  options.applicationTitle = application.GetApplicationTitle();
+  options.applicationTitle = program.windows.GetApplicationTitle();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
   return options;
 }
@@ -284,7 +284,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_ABOUT:
     case wxID_ABOUT:
     {
-      const AboutContext about{m_Program, wxGetLocale(), m_Host->GetApplicationTitle()};
+      const AboutContext about{m_Program, wxGetLocale(), m_Program.windows.GetApplicationTitle()};
       ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true, about);
       break;
     }
@@ -306,18 +306,22 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_MANAGER:
     {
       const ManagerContext context{m_Program, std::make_shared<CControlManagerHost>(*m_Host, m_Program),
-                                   HostOfControl<CManagerHostOfControl>(this, m_Host), m_Host->GetApplicationTitle()};
+                                   HostOfControl<CManagerHostOfControl>(this, &m_Program.windows),
+                                   m_Program.windows.GetApplicationTitle()};
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;
     }
     case ID_HELP:
     case wxID_HELP:
-      m_Host->ShowHelp(event.GetString().empty() ? wxString(help_pages::c_Main) : event.GetString());
+    {
+      const wxString page = event.GetString();
+      m_Program.windows.ShowHelp(page.empty() ? wxString(help_pages::c_Main) : page);
       break;
+    }
     case ID_EXIT:
     case wxID_EXIT:
       CLog::Debug(L"Exiting the application");
-      m_Host->ExitMainLoop();
+      m_Program.windows.Quit();
       break;
     case ID_EDIT_EVENT:
       if (CalendarComponent* item = ClickedItem())
@@ -344,7 +348,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
         m_Program.tasks.ExpandSubtasks(m_MenuComponents[0]);
       else
         m_Program.tasks.CollapseSubtasks(m_MenuComponents[0]);
-      m_Host->RedrawWindows(true);
+      m_Program.windows.Redraw(CProgramActions::eRedraw::AllRenewed);
       break;
     }
     default:
@@ -355,7 +359,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
 void CControlWindow::MoveDisplayedMonth(int id, wxCommandEvent& /*event*/)
 {
   const wxDateTime now = CClock::Now();
-  wxDateTime month = m_Host->GetDisplayMonth();
+  wxDateTime month = m_Program.windows.GetDisplayMonth();
   if (!month.IsValid())
     month = now;
   switch (id)
@@ -372,8 +376,8 @@ void CControlWindow::MoveDisplayedMonth(int id, wxCommandEvent& /*event*/)
       month.SetYear(now.GetYear());
       break;
   }
-  m_Host->SetDisplayMonth(month);
-  m_Host->RedrawMonthWindows();
+  m_Program.windows.SetDisplayMonth(month);
+  m_Program.windows.Redraw(CProgramActions::eRedraw::MonthWindows);
 }
 
 void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
@@ -382,7 +386,7 @@ void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
   wxMenuItem* entry = menu ? menu->FindItem(id) : nullptr;
   if (!entry)
     return;
-  const CWindowArray found = m_Host->FindWindows(entry->GetHelp());
+  const CWindowArray found = m_Program.windows.FindWindows(entry->GetHelp());
   if (found.empty() || !found[0])
     return;
   CWindowContainer* window = found[0];
@@ -400,7 +404,7 @@ void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
     case ID_PREVIOUS_MONTH_DAYS: window->m_ScheduleOffset -= monthDays; break;
     default: return;
   }
-  m_Host->RedrawOne(window);
+  m_Program.windows.RedrawOne(window);
 }
 
 void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
@@ -415,7 +419,7 @@ void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
     setting->Set(wxString(), wxString(), value);
   setting->Set(m_MenuSkin, m_MenuWindow, value);
   m_Program.settings.Save(false);
-  m_Host->RedrawWindows(false);
+  m_Program.windows.Redraw(CProgramActions::eRedraw::All);
 }
 
 void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
@@ -425,7 +429,7 @@ void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
   m_Program.settings.SetTodoListSorting(m_MenuSkin, m_MenuWindow, static_cast<eTodoListSorting>(key),
                                         primary);
   m_Program.settings.Save(false);
-  m_Host->RedrawWindows(false);
+  m_Program.windows.Redraw(CProgramActions::eRedraw::All);
 }
 
 void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
@@ -585,7 +589,7 @@ void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
   // One write for all of them: the file is the same after each.
   if (changed)
     config.Save(true);
-  m_Host->RedrawWindows(false);
+  m_Program.windows.Redraw(CProgramActions::eRedraw::All);
 }
 
 void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)

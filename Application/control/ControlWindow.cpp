@@ -39,6 +39,7 @@ extern "C"
 #include "util/SecretFilter.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
@@ -201,12 +202,12 @@ void CControlWindow::OnExecuteCommand(wxCommandEvent& event)
   std::unique_ptr<Action> action(static_cast<Action*>(event.GetClientData()));
   event.SetClientData(nullptr);
   if (action)
-    m_Host->ExecuteAction(action.get());
+    m_Program.windows.ExecuteAction(action.get());
 }
 
 void CControlWindow::OnRefreshSettings(wxCommandEvent& /*event*/)
 {
-  m_Host->RefreshSettings();
+  m_Program.windows.RefreshSettings();
 }
 
 void CControlWindow::OnShowMessage(wxCommandEvent& event)
@@ -366,7 +367,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
   switch (event.GetId())
   {
     case TIMER_REDRAW:
-      m_Host->RedrawWindows(true);
+      m_Program.windows.Redraw(CProgramActions::eRedraw::AllRenewed);
       if (CTrayIcon* tray = m_Host->GetTrayIcon())
         tray->UpdateIcon(true);
       break;
@@ -419,8 +420,8 @@ void CControlWindow::RunTick()
   {
     dateChanged = true;
     m_LastDate = now;
-    m_Host->SetDisplayMonth(now);
-    m_Host->RedrawWindows(false);
+    m_Program.windows.SetDisplayMonth(now);
+    m_Program.windows.Redraw(CProgramActions::eRedraw::All);
     // Away from midnight the computer probably slept through the change;
     // what woke with it settles first, then everything is drawn again.
     if (now.GetHour() != 0 || now.GetMinute() != 0)

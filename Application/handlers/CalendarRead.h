@@ -57,6 +57,9 @@ public:
   virtual bool Deliver(size_t count) = 0;
   // What Read would have returned; meaningful once Deliver returned true.
   virtual bool Succeeded() const = 0;
+  // The CPU that threads Parse started spent beside the one it ran on, in
+  // ms; known once Parse has returned.
+  virtual long long HelpersCpuMs() const { return 0; }
 
   CCalendarHandler& GetHandler() const { return m_Handler; }
   // Whether a read begun since this one (a reload, say) or the calendar's

@@ -1,9 +1,14 @@
 #include "handlers/CalendarTextParse.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -219,10 +224,60 @@ public:
 private:
   const icalerrorstate m_Saved;
 };
+
+
+// The calling thread's CPU so far, in ms.
+long long ThreadCpuMs()
+{
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0)
+    return 0;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 }  // namespace
+
+namespace
+{
+// The default pad (mallopt(3)), and the largest heap glibc makes for a
+// thread on a 64-bit system.
+constexpr int c_DefaultPad = 128 * 1024;
+constexpr int c_WholeHeapPad = 64 << 20;
+
+std::mutex& WholeHeapsMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
+int& WholeHeapsUsers()
+{
+  static int users = 0;
+  return users;
+}
+}  // namespace
+
+WholeHeaps::WholeHeaps()
+{
+  std::lock_guard<std::mutex> lock(WholeHeapsMutex());
+  if (WholeHeapsUsers()++ == 0)
+    mallopt(M_TOP_PAD, c_WholeHeapPad);
+}
+
+WholeHeaps::~WholeHeaps()
+{
+  std::lock_guard<std::mutex> lock(WholeHeapsMutex());
+  if (--WholeHeapsUsers() > 0)
+    return;
+  mallopt(M_TOP_PAD, c_DefaultPad);
+}
 
 std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)
 {
+  // A short text grows the heaps by little.
+  std::optional<WholeHeaps> heaps;
+  if (text.size() >= options.m_PieceBytes)
+    heaps.emplace();
   std::vector<IcalComponentPtr> roots;
   const size_t pieces = std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1));
   ItemLayout layout;
@@ -244,11 +299,15 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       MalformedDataNotFatal lowered;
       std::vector<std::thread> workers;
       workers.reserve(runEnds.size());
+      std::vector<long long> helpersCpuMs(runEnds.size(), 0);
       for (size_t run = 1; run < runEnds.size(); ++run)
       {
         try
         {
-          workers.emplace_back(parseRun, run);
+          workers.emplace_back([&, run] {
+            parseRun(run);
+            helpersCpuMs[run] = ThreadCpuMs();
+          });
         }
         catch (const std::system_error&)
         {
@@ -257,6 +316,8 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       }
       parseRun(0);
       for (std::thread& worker : workers) worker.join();
+      if (options.m_HelpersCpuMs)
+        for (const long long ms : helpersCpuMs) *options.m_HelpersCpuMs += ms;
     }
     // Each piece's children counted and its zones found in one walk: a
     // large calendar's tree lies far outside the caches by now.

@@ -30,6 +30,9 @@ struct ParseOptions
   // Threads to parse on, the calling one among them; 0 for the machine's
   // hardware threads, at most c_MaxThreads.
   unsigned m_Threads = 0;
+  // When given, gains the CPU the threads Parse starts spent, in ms (the
+  // calling thread's own is its own to count).
+  long long* m_HelpersCpuMs = nullptr;
 };
 
 // A parse beside others costs more CPU than alone, the more so the more run
@@ -37,6 +40,27 @@ struct ParseOptions
 // load and keep its CPU near the single parse's; more spend much more CPU for
 // little more speed.
 constexpr unsigned c_MaxThreads = 2;
+
+// glibc gives every thread but the first a heap of its own, which it grows
+// by one mprotect call for each page a parse takes: at 100,000 items some
+// 77,000 calls, a fifth of the parse's CPU. A heap made while the top pad is
+// as large as a heap is opened whole at once. While one of these lives the
+// pad is that large, and glibc keeps what is freed at the top of a heap;
+// when the last one ends, glibc's default pad is back, and with it its
+// trimming at the next free. A heap's top is carved before glibc thinks of
+// a mapping of its own: a block of a megabyte or more allocated meanwhile
+// (the file's text) lies inside it, and its pages stay resident once freed
+// unless handed back. A thread's heap is made at its first allocation: a
+// thread that reads a large text opens one before that. Parse opens one for
+// a text of a piece or more. Any thread.
+class WholeHeaps
+{
+public:
+  WholeHeaps();
+  ~WholeHeaps();
+  WholeHeaps(const WholeHeaps&) = delete;
+  WholeHeaps& operator=(const WholeHeaps&) = delete;
+};
 
 // The parsed roots in the file's order: the one root of the single parse (none
 // for an empty text or a text libical makes nothing of), or one VCALENDAR per

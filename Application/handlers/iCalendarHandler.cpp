@@ -1,6 +1,7 @@
 #include "handlers/iCalendarHandler.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +280,19 @@ bool ReadWhole(const wxString& path, std::string& text)
   return ok;
 }
 
+// Hands the pages of a text back to the system before it is freed: read
+// while the heaps are held whole (calendar_text::WholeHeaps), a large one
+// lies inside a heap instead of a mapping of its own, and glibc would keep
+// its free chunk resident (21 MiB at 100,000 items).
+void GiveBack(std::string& text)
+{
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(text.data()) + page - 1) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(text.data()) + text.size()) / page * page;
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 // The bytes into `path`, checked on the disk: a short write (a full disk)
 // is a failure, never a calendar cut off.
 bool WriteWhole(const wxString& path, const std::string& text)
@@ -510,7 +524,7 @@ class CLocalFileRead : public CCalendarRead
 {
 public:
   CLocalFileRead(CiCalendarHandler& handler, const wxString& path, const ImportFiling* import = nullptr)
-      : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str())
+      : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str()), m_NativePath(path.fn_str())
   {
     if (import)
       m_Import = *import;
@@ -518,6 +532,12 @@ public:
 
   void Parse() override
   {
+    // First of all: this thread's heap is made at its first allocation.
+    std::optional<calendar_text::WholeHeaps> heaps;
+    struct stat info;
+    if (stat(m_NativePath.c_str(), &info) == 0 &&
+        static_cast<size_t>(info.st_size) >= calendar_text::ParseOptions().m_PieceBytes)
+      heaps.emplace();
     if (!Exists(m_Path))
     {
       m_Outcome = MISSING;
@@ -537,7 +557,10 @@ public:
       m_Verdict = calendar_file_text::Check(text);
     // A large file is parsed in pieces on a few threads; the items still
     // reach the store in the file's order.
-    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
+    calendar_text::ParseOptions options;
+    options.m_HelpersCpuMs = &m_HelpersCpuMs;
+    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text, options);
+    GiveBack(text);
     std::string().swap(text);
     m_Pieces = roots.size();
     // Which items are changed occurrences is read as they are delivered,
@@ -618,6 +641,7 @@ public:
   }
 
   bool Succeeded() const override { return m_Succeeded; }
+  long long HelpersCpuMs() const override { return m_HelpersCpuMs; }
 
 private:
   bool IsImport() const { return m_Import.file != nullptr; }
@@ -675,6 +699,7 @@ private:
   };
   CiCalendarHandler& m_Handler;
   const wxString m_Path;  // its own copy: Parse may run on another thread
+  const std::string m_NativePath;  // the same, read before Parse allocates
   ImportFiling m_Import;  // no `file`: the calendar's own read
   eOutcome m_Outcome = NOT_PARSED;
   calendar_file_text::Verdict m_Verdict;
@@ -687,6 +712,7 @@ private:
   size_t m_NextException = 0;
   int m_Events = 0, m_Todos = 0;
   bool m_Succeeded = false;
+  long long m_HelpersCpuMs = 0;
 };
 
 // An export file: the calendar with the items' copies and the zones they

@@ -65,28 +65,6 @@ wxString RecurrenceIdText(icalcomponent* component)
   return wxString::FromUTF8(series_exceptions::RecurrenceIdText(component));
 }
 
-// Value text and TZID text of a date-time property, so that an EXDATE is
-// matched with the RECURRENCE-ID it was made from exactly as written.
-wxString DateTimeKey(icalproperty* property)
-{
-  const char* value = icalproperty_get_value_as_string(property);
-  wxString key = wxString::FromUTF8(value ? value : "");
-  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-  const char* zone = tzid ? icalparameter_get_tzid(tzid) : nullptr;
-  if (zone)
-    key << L";" << wxString::FromUTF8(zone);
-  return key;
-}
-
-bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
-{
-  const wxString key = DateTimeKey(recurrenceId);
-  for (icalproperty* property : ical_walk::Properties(master, ICAL_EXDATE_PROPERTY))
-    if (DateTimeKey(property) == key)
-      return true;
-  return false;
-}
-
 // A WEEKLY rule without BYDAY repeats on its start's weekday, which is
 // written into it. A YEARLY rule with BYDAY in its start's month only is
 // held as every twelfth month; any other such rule (the first Monday of the
@@ -216,17 +194,21 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   // The record is not shared before it is pending: its rule is mended
   // outside the lock.
   FixRule(record.get(), read[2]);
-  // A store's first load (the start) reads each event's times here, just
-  // after the walk above has brought its properties into the cache: the
-  // flush files every event by its times, and reading them there walks the
-  // whole parsed tree once more, long out of the cache. Only the GUI thread
-  // reads times (zones, settings); a merge, a move or a change before the
-  // flush drops them as it always does.
+  CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
+  // An item new to the store (every item of the start's load, which comes
+  // in slices) has its event's times read here, just after the walk above
+  // has brought its properties into the cache: the flush files every event
+  // by its times, and reading them there walks the whole parsed tree once
+  // more, long out of the cache. An item already live (a reload) would
+  // merge, which drops them: its times are left to the flush. Only the GUI
+  // thread reads times (zones, settings); a merge, a move or a change
+  // before the flush drops them as it always does.
   // So are the times of the tasks marked to show in calendars: every day
   // query of the first view checks each of them.
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   const int marks = ReadAtAdd(raw, kind);
-  if (wxThread::IsMain() && m_Components.empty() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)))
+  if (wxThread::IsMain() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)) &&
+      (m_Components.empty() || (!key.IsEmpty() && m_Components.find(key) == m_Components.end())))
   {
     // A series' span too, whose rule the walk above has just passed.
     if (Times(record.get()).m_Series && kind == ICAL_VEVENT_COMPONENT)
@@ -250,7 +232,6 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   }
   record->m_Flags = mode | (exception ? CPendingComponents::c_Exception : 0) | marks;
 
-  CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
   if (key.IsEmpty())
   {
     wxString uid = CUtil::GetGUID(raw);
@@ -298,7 +279,7 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
   icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
   // Online calendars deliver the same instance at every poll: one EXDATE
   // per instance, or the master would grow without end.
-  if (!HasExceptionDate(master->m_Component.get(), ridProperty))
+  if (!series_exceptions::FindExclusion(master->m_Component.get(), ridProperty))
   {
     icalcomponent_add_property(master->m_Component.get(), series_exceptions::NewExclusion(ridProperty));
     // The occurrence is the instance's now: an alarm the series set for it

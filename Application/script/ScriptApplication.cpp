@@ -95,7 +95,7 @@ int Version(CScriptCall& call)
 int GetDisplayDate(CScriptCall& call)
 {
   CScriptHost* host = call.Host();
-  const wxDateTime month = host ? host->GetDisplayMonth() : wxDateTime();
+  const wxDateTime month = host ? host->Program().windows.GetDisplayMonth() : wxDateTime();
   if (!month.IsValid())
   {
     CLog::Warning(L"Lua_GetDisplayDate(): There is no displayed month.");
@@ -122,9 +122,10 @@ int SetDisplayDate(CScriptCall& call)
     CLog::WarningArgs(L"Lua_SetDisplayDate(): The date %li.%li.%li is not valid.", day, month, year);
     return 0;
   }
+  const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month),
+                        static_cast<int>(year));
   if (CScriptHost* host = call.Host())
-    host->SetDisplayMonth(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
-                                     static_cast<wxDateTime::Month>(month), static_cast<int>(year)));
+    host->Program().windows.SetDisplayMonth(date);
   return 0;
 }
 
@@ -136,24 +137,25 @@ int Redraw(CScriptCall& call)
   CScriptHost* host = call.Host();
   if (call.Failed() || !host)
     return 0;
+  CProgramActions& program = host->Program().windows;
   if (key.empty())
   {
     // The number an item answers for the same request: a month step needs
     // no list, clock or schedule laid out again.
     if (mode == EVENT_REDRAW_MONTH)
-      host->RedrawMonthWindows();
+      program.Redraw(CProgramActions::eRedraw::MonthWindows);
     else
-      host->RedrawWindows(full);
+      program.Redraw(full ? CProgramActions::eRedraw::AllRenewed : CProgramActions::eRedraw::All);
     return 0;
   }
-  const CWindowArray windows = host->FindWindows(key);
+  const CWindowArray windows = program.FindWindows(key);
   if (windows.empty())
   {
     CLog::WarningArgs(L"Lua_Redraw(): The window \"%s\" was not found.", key);
     return 0;
   }
   wxPoint cascade(0, 0);
-  for (CWindowContainer* window : windows) host->RedrawOne(window, full, cascade);
+  for (CWindowContainer* window : windows) program.RedrawOne(window, full, cascade);
   return 0;
 }
 
@@ -183,8 +185,7 @@ int OpenDialog(CScriptCall& call)
     return 0;
   if (!uid.empty())
   {
-    CCalendarManager* calendars = host->GetCalendarManager();
-    if (calendars && calendars->GetComponent(uid))
+    if (host->Program().store.GetComponent(uid))
     {
       control->m_MenuComponents.Clear();
       control->m_MenuComponents.Add(uid);

@@ -25,7 +25,7 @@ namespace
 CCalendarManager* Calendars(const CScriptCall& call)
 {
   CScriptHost* host = call.Host();
-  return host ? host->GetCalendarManager() : nullptr;
+  return host ? &host->Program().store : nullptr;
 }
 
 CWindowAlarm* AlarmWindow(const CScriptCall& call)
@@ -459,7 +459,7 @@ int GetTaskStatus(CScriptCall& call)
 CTaskManager* Tasks(const CScriptCall& call)
 {
   CScriptHost* host = call.Host();
-  return host ? host->GetTaskManager() : nullptr;
+  return host ? &host->Program().tasks : nullptr;
 }
 
 int CollapseTask(CScriptCall& call)

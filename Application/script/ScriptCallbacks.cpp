@@ -86,7 +86,7 @@ int SetEventHandler(CScriptCall& call)
       control->SetLuaEventHandler(function, static_cast<int>(eventId), user);
     return 0;
   }
-  const CWindowArray windows = host->FindWindows(key);
+  const CWindowArray windows = host->Program().windows.FindWindows(key);
   if (windows.empty())
   {
     CLog::WarningArgs(L"Lua_SetEventHandler(): Unable to find window \"%s\".", key);

@@ -22,7 +22,10 @@ int EndHostLink(lua_State* state)
 }
 }  // namespace
 
-CScriptHost::CScriptHost() : m_Self(std::make_shared<CScriptHost*>(this)) {}
+CScriptHost::CScriptHost(const ProgramContext& program)
+    : m_Program(program), m_Self(std::make_shared<CScriptHost*>(this))
+{
+}
 
 CScriptHost::~CScriptHost()
 {

@@ -1,29 +1,25 @@
 // CScriptHost: what the script functions need from the program around them:
-// the control window (its queue, registries and menu context), the calendar
-// store, the loaded skins, the window and task bookkeeping, the displayed month, window lookup and redraws,
-// and the settings file with the calendars' files for backups. The
-// application implements it and attaches it to its script state when it
-// registers the functions there; tests attach their own to theirs. A
-// function finds the host through the state it runs in; without one the
-// functions that need it do nothing. GUI thread only.
+// the program context they work in (the calendar store, the task
+// bookkeeping, the settings and, through ProgramContext::windows, the
+// program's actions: redraws, the displayed month, window lookup and the
+// settings file with the calendars' files for backups), and besides it the
+// control window (its queue, registries and menu context), the loaded skins
+// and the window manager. The application makes one over its program context
+// at each refresh and attaches it to its script state when it registers the
+// functions there; tests attach their own to theirs. A function finds the host through
+// the state it runs in; without one the functions that need it do nothing.
+// GUI thread only.
 #pragma once
 
 #include <memory>
-#include <utility>
-#include <vector>
 
-#include <wx/datetime.h>
-#include <wx/gdicmn.h>
-#include <wx/string.h>
 #include <wx/weakref.h>
 
 #include "script/ScriptCall.h"
-#include "windows/WindowTypes.h"
+#include "windows/ProgramContext.h"
+#include "windows/WindowHost.h"
 
-class CCalendarManager;
 class CControlWindow;
-class CTaskManager;
-class CWindowContainer;
 class CWindowManager;
 struct SkinData;
 struct lua_State;
@@ -41,45 +37,21 @@ class CScriptHost
   // any attached before; the state may outlive the host.
   void Attach(lua_State* state);
 
+  // The program the functions work in; it outlives the host.
+  const ProgramContext& Program() const { return m_Program; }
+
   // Each may be null while it does not exist.
   virtual CControlWindow* GetControlWindow() = 0;
-  virtual CCalendarManager* GetCalendarManager() = 0;
   virtual SkinData* GetSkinData() = 0;
   // Stored window positions, edges and links.
   virtual CWindowManager* GetWindowManager() = 0;
-  // The task list's own state (collapsed tasks).
-  virtual CTaskManager* GetTaskManager() = 0;
-
-  // The first day of the displayed month, 00:00 local time.
-  virtual wxDateTime GetDisplayMonth() = 0;
-  // Makes the month of the date the displayed one; redraws nothing.
-  virtual void SetDisplayMonth(const wxDateTime& date) = 0;
-  // Lays out and repaints every window now, as a script asked; `full`
-  // copies the desktop behind the windows again. The store's changes bring
-  // their own redraw.
-  virtual void RedrawWindows(bool full) = 0;
-  // Lays out and repaints only the windows that show the displayed month,
-  // after a script moved it: the others' contents do not follow it.
-  virtual void RedrawMonthWindows() = 0;
-  // Windows without a stored position are stacked from `cascade`, which
-  // the call advances.
-  virtual void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) = 0;
-  // The windows a key ("skin::window", "window" or "Today") names; empty
-  // when none does.
-  virtual CWindowArray FindWindows(const wxString& key) = 0;
-
-  // Full path of the settings file in use.
-  virtual wxString GetSettingsFile() = 0;
-  // (calendar id, file) of every calendar that keeps a file of its own.
-  virtual std::vector<std::pair<wxString, wxString>> GetCalendarFiles() = 0;
-  // Re-reads the settings file into a new settings object.
-  virtual void ReloadConfig() = 0;
 
  protected:
-  CScriptHost();
+  explicit CScriptHost(const ProgramContext& program);
   virtual ~CScriptHost();
 
  private:
+  const ProgramContext m_Program;
   // What an attached state holds: null once this host has ended.
   std::shared_ptr<CScriptHost*> m_Self;
 };

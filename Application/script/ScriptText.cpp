@@ -205,7 +205,8 @@ int Backup(CScriptCall& call)
     CUtil::AddPathSeparator(path);
     path += CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d %H-%M-%S.zip");
   }
-  CBackupHelper::CreateBackup(path, host->GetSettingsFile(), host->GetCalendarFiles());
+  CProgramActions& program = host->Program().windows;
+  CBackupHelper::CreateBackup(path, program.GetSettingsFile(), program.GetBackupCalendarFiles());
   return 0;
 }
 
@@ -219,9 +220,10 @@ int Restore(CScriptCall& call)
   {
     // Its questions wait on the user.
     CScriptWait wait(host);
-    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
+    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->Program().windows.GetBackupCalendarFiles(),
+                                 unplaced);
   }
-  host->ReloadConfig();
+  host->Program().windows.ReloadSettings();
   if (CControlWindow* control = host->GetControlWindow())
   {
     wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);

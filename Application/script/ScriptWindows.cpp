@@ -27,7 +27,7 @@ SkinData* Skins(const CScriptCall& call)
 CWindowArray FindWindows(const CScriptCall& call, const wxString& key)
 {
   CScriptHost* host = call.Host();
-  return host ? host->FindWindows(key) : CWindowArray();
+  return host ? host->Program().windows.FindWindows(key) : CWindowArray();
 }
 
 bool IsToday(const wxString& key)

@@ -115,6 +115,7 @@ void CCalendarLoad::Work()
     if (!entry.read)
       continue;
     entry.read->Parse();
+    m_ParseCpuMs = CpuMs(RUSAGE_THREAD) + (m_HelpersCpuMs += entry.read->HelpersCpuMs());
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       entry.parsed = true;
@@ -224,14 +225,17 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
     if (m_Worker.joinable())
       m_Worker.join();
     m_Running = false;
-    // The GUI thread's share apart: what the windows did meanwhile is
-    // counted in the process's CPU too.
-    CLog::DebugArgs(L"CCalendarLoad: Every calendar is in after %lld ms; the process spent %lld ms of CPU meanwhile, "
-                    L"%lld ms of it on the GUI thread, %lld ms of that handing the items to the store",
+    // The load's own CPU (its parse threads and the GUI thread's slices)
+    // apart from the whole process's: the windows' first drawing, the fonts'
+    // and the sound's start and the toolkit's own threads run meanwhile.
+    CLog::DebugArgs(L"CCalendarLoad: Every calendar is in after %lld ms; the load spent %lld ms of CPU, %lld ms of it "
+                    L"parsing on its own threads and %lld ms on the GUI thread handing the items to the store; the "
+                    L"process spent %lld ms of CPU meanwhile, %lld ms of it on the GUI thread",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - m_Started)
                                                .count()),
-                    CpuMs() - m_StartCpuMs, CpuMs(RUSAGE_THREAD) - m_StartGuiCpuMs, m_SlicesCpuMs);
+                    m_ParseCpuMs + m_SlicesCpuMs, m_ParseCpuMs, m_SlicesCpuMs, CpuMs() - m_StartCpuMs,
+                    CpuMs(RUSAGE_THREAD) - m_StartGuiCpuMs);
     // `done` must not end this object: it runs inside the object's timer.
     if (m_Done)
       m_Done();

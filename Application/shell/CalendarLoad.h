@@ -111,4 +111,8 @@ private:
   long long m_StartCpuMs = 0;
   long long m_StartGuiCpuMs = 0;
   long long m_SlicesCpuMs = 0;  // the GUI thread's CPU in the slices
+  // The worker's CPU and that of the threads its parses started, by the
+  // worker: read once it is joined.
+  long long m_ParseCpuMs = 0;
+  long long m_HelpersCpuMs = 0;
 };

@@ -8,6 +8,7 @@
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "windows/CustomEvent.h"
 
 namespace
@@ -49,7 +50,7 @@ bool CHostBridge::Post(eRequest request, const wxString& text, int number, long 
 
 wxString CHostBridge::Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account)
 {
-  CDialogAuthenticate dialog(nullptr, CPlumetra::GetApplicationTitle(), authorizeUrl, scope, account);
+  CDialogAuthenticate dialog(nullptr, CProgramHost::Title(), authorizeUrl, scope, account);
   dialog.ShowModal();
   return dialog.m_Code;
 }

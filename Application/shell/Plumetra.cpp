@@ -4,7 +4,6 @@
 #include <set>
 #include <vector>
 
-#include <gtk/gtk.h>
 
 #include <curl/curl.h>
 #include <libical/ical.h>
@@ -15,11 +14,8 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
-#include <wx/html/helpctrl.h>
-#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
@@ -58,6 +54,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
+#include "shell/ProgramHost.h"
 #include "skin/ElementBitmap.h"
 #include "skin/SkinInfo.h"
 #include "tasks/TaskServiceKinds.h"
@@ -81,24 +78,6 @@ const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
 
 namespace
 {
-// How often a quit that waits for modal loops to return looks again.
-const int c_QuitRetryMs = 50;
-
-// The files of the calendars that keep one, for the daily backup.
-CBackupCalendarFiles BackupCalendarFiles(CCalendarManager* manager)
-{
-  CBackupCalendarFiles files;
-  if (!manager)
-    return files;
-  for (const auto& entry : manager->m_Handlers)
-  {
-    const wxString file = entry.second ? entry.second->GetBackupFile() : wxString();
-    if (!file.empty())
-      files.emplace_back(entry.first, file);
-  }
-  return files;
-}
-
 // Writes cut short by a crash or a kill leave their temporary files beside
 // the files the program keeps. The configuration folder holds the settings
 // and state files, which the toolkit flushes under temporary names of its own.
@@ -143,56 +122,6 @@ void LogAssert(const wxString& file, int line, const wxString& func, const wxStr
   CLog::ErrorArgs(L"Assertion failed in %s (%s:%i): %s %s", func, file, line, cond, msg);
 }
 
-// The modal boxes open right now, innermost last: a quit request has to
-// end them, or the run would wait in a box nobody answers.
-class CModalTracker : public wxModalDialogHook
-{
-public:
-  std::vector<wxDialog*> m_Open;
-
-protected:
-  int Enter(wxDialog* dialog) override
-  {
-    // Once a quit was asked for, nobody is there to answer: what a box's
-    // caller does on Cancel is what an ended box gives too.
-    if (wxTheApp && wxGetApp().IsQuitting())
-      return wxID_CANCEL;
-    m_Open.push_back(dialog);
-    return wxID_NONE;
-  }
-  void Exit(wxDialog* dialog) override
-  {
-    auto found = std::find(m_Open.rbegin(), m_Open.rend(), dialog);
-    if (found != m_Open.rend())
-      m_Open.erase(std::next(found).base());
-  }
-};
-
-CModalTracker& ModalTracker()
-{
-  static CModalTracker tracker;
-  return tracker;
-}
-
-// Ends the innermost open box; the quit's retries end the next once its
-// loop has unwound. Ending an outer box while an inner loop runs is lost:
-// GTK leaves the innermost loop for it, which is the inner box's, and the
-// outer one then waits for ever. A box ended already, its loop still
-// unwinding, must not be ended again.
-void EndOpenModalBoxes()
-{
-  const std::vector<wxDialog*>& open = ModalTracker().m_Open;
-  if (open.empty())
-    return;
-  wxDialog* innermost = open.back();
-  // Native boxes run GTK's own dialog loop; the others the toolkit's.
-  GtkWidget* widget = innermost->GetHandle();
-  if (widget && GTK_IS_DIALOG(widget))
-    gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
-  else if (innermost->IsModal())
-    innermost->EndModal(wxID_CANCEL);
-}
-
 // Top-level windows of that name that are not already on their way out.
 std::vector<wxTopLevelWindow*> FindTopLevelWindows(const wxString& name)
 {
@@ -206,177 +135,10 @@ std::vector<wxTopLevelWindow*> FindTopLevelWindows(const wxString& name)
   return found;
 }
 
-// The skin windows reach the application's skin set, managers, control
-// window and redraws through this host.
-class CApplicationWindowHost final : public CWindowHost
-{
-public:
-  explicit CApplicationWindowHost(CPlumetra& app) : m_App(app) {}
-
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
-  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
-  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
-  wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
-  void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
-  bool QueueAction(Action* action) override
-  {
-    if (!m_App.m_ControlWindow)
-      return false;
-    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_EXECUTE_ACTION);
-    event.SetClientData(action);
-    m_App.m_ControlWindow->GetEventHandler()->AddPendingEvent(event);
-    return true;
-  }
-  void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
-  void RequestRedraw() override { m_App.RequestRedraw(); }
-  void RequestTimedRedraw() override { m_App.RequestRedraw(true); }
-  void CatchUpWithStore(CWindowContainer& input) override { m_App.CatchUpWithStore(&input); }
-  wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
-  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
-  bool IsRedrawingAll() override { return m_App.m_Redrawing || m_App.m_PassesInSlices > 0; }
-  void RedrawOne(CWindowContainer* window) override
-  {
-    wxPoint cascade(0, 0);
-    m_App.RedrawOne(window, false, cascade);
-  }
-  void RunCommand(wxCommandEvent& event) override
-  {
-    if (m_App.m_ControlWindow)
-      m_App.m_ControlWindow->OnCommand(event);
-  }
-  void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool allWritten)> done) override
-  {
-    m_App.RunRead(std::move(read), std::move(done));
-  }
-  wxMenu* CreateContextMenu(CWindowContainer* window, const wxPoint& point) override
-  {
-    return m_App.m_ControlWindow ? m_App.m_ControlWindow->CreateMenu(window, point) : nullptr;
-  }
-  void DeleteContextMenu(wxMenu* menu) override
-  {
-    if (m_App.m_ControlWindow)
-      m_App.m_ControlWindow->DeleteMenu(menu);
-    else
-      CWindowHost::DeleteContextMenu(menu);
-  }
-  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
-  CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
-  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
-  CMenuContext* GetMenuContext() override { return m_App.m_ControlWindow; }
-  bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
-                       const wxString& windowKey, const wxDateTime& end) override
-  {
-    auto* editor = new CDialogEvent(*m_App.m_Program, component, date, dateOnly, windowKey);
-    if (end.IsValid())
-      editor->SetEnd(end);
-    editor->Show(true);
-    editor->Raise();
-    return true;
-  }
-  bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
-                      const wxString& windowKey, const wxString& parentUid) override
-  {
-    auto* editor = new CDialogTodo(*m_App.m_Program, component, sorting, value, windowKey, parentUid);
-    editor->Show(true);
-    editor->Raise();
-    return true;
-  }
-
-private:
-  CPlumetra& m_App;
-};
-
-// The control window reaches the application's skins, script state,
-// refreshes and redraws through this host; the services it is handed with
-// the program context.
-class CApplicationControlHost final : public CControlHost
-{
-public:
-  explicit CApplicationControlHost(CPlumetra& app) : m_App(app) {}
-
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
-  CTrayIcon* GetTrayIcon() override { return m_App.m_TrayIcon.get(); }
-  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
-  void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
-  void RefreshSettings() override { m_App.RefreshSettings(); }
-  void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
-  void RedrawWindows(bool renew) override { m_App.RedrawAll(renew, false); }
-  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
-  void OrganizeBackups(int keep) override { m_App.OrganizeBackups(keep); }
-  void SetStartTime(long long seconds) override { m_App.m_StartTime = seconds; }
-  wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
-  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
-  CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
-  void RedrawOne(CWindowContainer* window) override
-  {
-    wxPoint cascade(0, 0);
-    m_App.RedrawOne(window, false, cascade);
-  }
-  void ShowHelp(const wxString& page) override
-  {
-    if (wxHtmlHelpController* help = m_App.GetHelpController())
-      help->DisplaySection(page);
-  }
-  void ExitMainLoop() override { m_App.RequestQuit(); }
-  wxString GetSettingsFile() override { return m_App.m_ConfigFile; }
-  CBackupCalendarFiles GetBackupCalendarFiles() override
-  {
-    return BackupCalendarFiles(m_App.m_CalendarManager.get());
-  }
-  void ReloadConfig() override { m_App.ReloadConfig(); }
-  bool IsLoadingCalendars() override { return m_App.IsLoadingCalendars(); }
-
-private:
-  CPlumetra& m_App;
-};
-
-// The script functions reach the application's windows, store, redraws
-// and settings file through this host.
-class CApplicationScriptHost final : public CScriptHost
-{
-public:
-  explicit CApplicationScriptHost(CPlumetra& app) : m_App(app) {}
-
-  CControlWindow* GetControlWindow() override { return m_App.m_ControlWindow; }
-  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
-  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
-  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
-  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
-  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
-  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
-  void RedrawWindows(bool full) override { m_App.RedrawAll(full, false); }
-  void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
-  void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override
-  {
-    m_App.RedrawOne(window, full, cascade);
-  }
-  CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
-  wxString GetSettingsFile() override { return m_App.m_ConfigFile; }
-  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override
-  {
-    return BackupCalendarFiles(m_App.m_CalendarManager.get());
-  }
-  void ReloadConfig() override { m_App.ReloadConfig(); }
-
-private:
-  CPlumetra& m_App;
-};
-
-// Lives exactly as long as the application object.
-std::unique_ptr<CApplicationWindowHost> c_WindowHost;
-std::unique_ptr<CApplicationControlHost> c_ControlHost;
-std::unique_ptr<CApplicationScriptHost> c_ScriptHost;
 // The XML skin reader makes the tooltip and alarm lists through it.
 CListItemMaker c_ListItemMaker;
 CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
-
-CScriptHost* CPlumetra::GetScriptHost()
-{
-  return c_ScriptHost.get();
-}
 
 void LuaStateDeleter::operator()(lua_State* state) const
 {
@@ -395,9 +157,7 @@ CPlumetra::CPlumetra()
     const wxString language = wxLocale::GetLanguageName(m_Locale->GetLanguage());
     return language.empty() ? m_Locale->GetName() : language;
   });
-  c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
-  c_ControlHost = std::make_unique<CApplicationControlHost>(*this);
-  c_ScriptHost = std::make_unique<CApplicationScriptHost>(*this);
+  m_Host = std::make_unique<CProgramHost>(*this);
   CSkinListItems::Install(&c_ListItemMaker);
   CSkinCalendarItems::Install(&c_CalendarItemMaker);
   CItemCalendar::c_SampleSlot = &CDialogComponent::c_CalendarItem;
@@ -410,9 +170,7 @@ CPlumetra::~CPlumetra()
   m_Steps.reset();
   // The installed box names the window host.
   CMessagePresenter::SetPresenter(nullptr);
-  c_WindowHost.reset();
-  c_ControlHost.reset();
-  c_ScriptHost.reset();
+  m_Host.reset();
   CSkinListItems::Install(nullptr);
   CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
@@ -424,43 +182,6 @@ CPlumetra::~CPlumetra()
   icaltimezone_release_zone_tab();
   icaltimezone_free_builtin_timezones();
   curl_global_cleanup();
-}
-
-void CPlumetra::SetDisplayMonth(const wxDateTime& date)
-{
-  m_DisplayMonth = date;
-  CUtil::ResetTime(m_DisplayMonth);
-  m_DisplayMonth.SetDay(1);
-}
-
-void CPlumetra::RequestQuit()
-{
-  if (m_QuitRequested.exchange(true))
-    return;
-  CLog::Message(L"CPlumetra::RequestQuit(): Quit requested");
-  FinishQuit();
-}
-
-void CPlumetra::FinishQuit()
-{
-  EndOpenModalBoxes();
-  // Leaving the main loop from inside a box's loop does nothing, and an
-  // ended box returns only once the loops above it have: the main loop is
-  // left from a turn of its own.
-  if (m_mainLoop && m_mainLoop->IsRunning())
-  {
-    if (m_QuitTimer)
-      m_QuitTimer->Stop();
-    ExitMainLoop();
-    return;
-  }
-  if (!m_QuitTimer)
-  {
-    m_QuitTimer = std::make_unique<wxTimer>();
-    m_QuitTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FinishQuit(); });
-  }
-  if (!m_QuitTimer->IsRunning())
-    m_QuitTimer->Start(c_QuitRetryMs);
 }
 
 void CPlumetra::OpenLogFile()
@@ -567,9 +288,9 @@ bool CPlumetra::OnInit()
   wxSetAssertHandler(LogAssert);
   // Every layer's questions and messages are shown by the program's box,
   // which keeps nothing until the settings exist.
-  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
+  CDialogMessage::InstallPresenter({nullptr, *m_Host});
 
-  ModalTracker().Register();
+  m_Host->WatchModalBoxes();
 
   // Parses the command line; false: a parse error.
   if (!wxApp::OnInit())
@@ -602,7 +323,7 @@ bool CPlumetra::OnInit()
   delete wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
-  CDialogMessage::InstallPresenter({m_Config.get(), *c_WindowHost});
+  CDialogMessage::InstallPresenter({m_Config.get(), *m_Host});
   m_LuaState.reset();
   m_Refreshing = false;
 
@@ -639,7 +360,7 @@ bool CPlumetra::OnInit()
   }
 
   CLog::DebugArgs(L"Running the %i bit version.", CUtil::Is64Bit() ? 64 : 32);
-  SetDisplayMonth(CClock::Now());
+  m_Host->SetDisplayMonth(CClock::Now());
   CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
   CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
@@ -655,7 +376,7 @@ bool CPlumetra::OnInit()
   // The skin manager hands the views' part to the skins it reads, so it is
   // made from that part before the whole context, which names it.
   const ViewContext views{*m_CalendarManager, *m_AlarmManager, *m_TaskManager,
-                          *m_CategoryManager, *m_Config, *c_WindowHost};
+                          *m_CategoryManager, *m_Config, *m_Host};
   m_SkinManager = std::make_unique<CSkinManager>(views);
   // The store's neighbours outlive it: ReleaseAll resets the store first.
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
@@ -689,7 +410,7 @@ bool CPlumetra::OnInit()
   StartInSlices();
   // Until here nothing the user does reaches the program.
   CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
-  if (m_QuitRequested)
+  if (m_Host->IsQuitting())
     CallAfter([this] { ExitMainLoop(); });
   return true;
 }
@@ -698,7 +419,7 @@ void CPlumetra::MakeControlWindow()
 {
   // The first top-level window reads the toolkit's theme, the largest part
   // of its making: a turn of its own.
-  m_ControlWindow = new CControlWindow(*c_ControlHost, *m_Program);
+  m_ControlWindow = new CControlWindow(*m_Host, *m_Program);
   // The start's refresh began before it: what reaches the window waits for
   // that refresh's end, as with every refresh.
   if (m_RefreshDepth > 0)
@@ -742,7 +463,7 @@ void CPlumetra::CompleteStart()
 void CPlumetra::StartFailed()
 {
   // A quit asked for while the start waited in a box: the normal shutdown.
-  if (!m_QuitRequested)
+  if (!m_Host->IsQuitting())
   {
     ReleaseAll();
     m_StartFailed = true;
@@ -818,8 +539,7 @@ void CPlumetra::CloseAllDialogs()
   for (wxTopLevelWindow* window : FindTopLevelWindows(L"SkinSettings"))
     delete window;
 
-  if (m_HelpController && m_HelpController->GetFrame() && m_HelpController->GetFrame()->IsShown())
-    m_HelpController->GetFrame()->Close(false);
+  m_Host->CloseHelp();
 }
 
 void CPlumetra::HandSettings()
@@ -833,31 +553,13 @@ void CPlumetra::HandSettings()
     m_CategoryManager->SetSettings(settings);
 }
 
-void CPlumetra::OrganizeBackups(int keep)
-{
-  WaitForBackup();
-  // Everything the worker reads is copied here: the settings and the
-  // calendars' handlers stay the GUI thread's.
-  m_Backup = std::async(std::launch::async, [folder = wxString(GetPath(PATH_BACKUP).wc_str()), keep,
-                                             settings = wxString(m_ConfigFile.wc_str()),
-                                             files = BackupCalendarFiles(m_CalendarManager.get())] {
-    CBackupHelper::OrganizeBackups(folder, keep, settings, files);
-  });
-}
-
 void CPlumetra::StartBackupAfterLoad()
 {
   if (!m_BackupAfterLoad)
     return;
   m_BackupAfterLoad = false;
   if (m_Config && m_Config->m_AutomaticBackups.m_Value > 0)
-    OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
-}
-
-void CPlumetra::WaitForBackup()
-{
-  if (m_Backup.valid())
-    m_Backup.get();
+    m_Host->OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
 }
 
 void CPlumetra::ReleaseAll()
@@ -871,7 +573,7 @@ void CPlumetra::ReleaseAll()
   // The backup logs and reads the settings file: it ends before either goes.
   // A quit during the start's load still leaves the day's backup.
   StartBackupAfterLoad();
-  WaitForBackup();
+  m_Host->WaitForBackup();
   EndCalendarLoad();
   if (!m_EarlyRequests.empty())
     CLog::WarningArgs(L"CPlumetra::ReleaseAll(): %i requests of other starts dropped; the start did not complete",
@@ -892,16 +594,13 @@ void CPlumetra::ReleaseAll()
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();
   m_IPCServer.reset();
-  if (m_HelpController)
-  {
-    m_HelpController->Quit();
-    m_HelpController.reset();
-  }
+  m_Host->EndHelp();
   m_TrayIcon.reset();
-  m_QuitTimer.reset();
+  m_Host->StopQuitRetries();
   // Out of the member first: windows that go ask the application for skins.
   std::unique_ptr<SkinData> skins = std::move(m_SkinData);
   skins.reset();
+  m_ScriptHost.reset();
   m_Program.reset();
   m_CalendarManager.reset();
   // The calendars' threads, which look zones up, went with the store.
@@ -919,7 +618,7 @@ void CPlumetra::ReleaseAll()
     m_Config->Save(true);
   delete wxConfigBase::Set(nullptr);
   CloseLogFile();
-  CDialogMessage::InstallPresenter({nullptr, *c_WindowHost});
+  CDialogMessage::InstallPresenter({nullptr, *m_Host});
   m_Config.reset();
   if (m_ControlWindow)
   {

@@ -2,11 +2,11 @@
 // the settings, the managers, the control window and the log target, and
 // wires them: the lower layers get their neighbours from it through the
 // interfaces they declare, never by asking for it. It keeps the displayed
-// month. GUI thread only.
+// month, which its program host (CProgramHost) reads and sets. GUI thread
+// only.
 #pragma once
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -14,7 +14,6 @@
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
-#include <wx/timer.h>
 
 #include "shell/CalendarLoad.h"
 #include "shell/StepQueue.h"
@@ -39,11 +38,12 @@ class CTaskManager;
 class CControlWindow;
 class CTrayIcon;
 class CScriptHost;
+class CProgramHost;
+class CApplicationScriptHost;
 struct SkinData;
 struct lua_State;
 class wxLocale;
 class wxSingleInstanceChecker;
-class wxHtmlHelpController;
 class wxCommandEvent;
 class wxFileName;
 class CIPCServer;
@@ -85,8 +85,6 @@ public:
   // A directory of the given kind, always ending with a separator. Nothing
   // is created or checked.
   wxString GetPath(PATH_TYPE kind) const;
-
-  void SetDisplayMonth(const wxDateTime& date);
 
   // Destroys every open dialog, message box and the help window, without
   // storing their positions.
@@ -214,56 +212,6 @@ public:
   // they go there, each in the place of one of them in `windows`; the
   // others keep their places.
   void PutNewWindowsInTidyOrder(CWindowArray& windows);
-  // The windows a key ("skin::window", "window" or "Today") names, in
-  // window-list order.
-  CWindowArray FindWindows(const wxString& key);
-  // Calls the action's global script function with its run-time arguments;
-  // null does nothing.
-  void ExecuteAction(Action* action);
-  // What the script functions of the application's state reach it through;
-  // lives as long as the application object.
-  static CScriptHost* GetScriptHost();
-
-  // The geometry of placing a window, on plain rectangles.
-  // A stored position pulled onto the edges the window touched (EDGE_ bits,
-  // display index from bit 16), but only on the display it was stored for:
-  // `display` is the one holding the position (wxNOT_FOUND for none).
-  static wxPoint SnapToStoredEdges(wxPoint position, const wxSize& size, int edge, int display,
-                                   const wxRect& clientArea);
-  // A never-placed window: centred on a display `displayWidth` wide, its top
-  // at the cascade point (100 at first), which moves down by its height.
-  static wxPoint NextCascadePosition(wxPoint& cascade, const wxSize& size, int displayWidth);
-  // Links are followed at most this often, so a cycle still ends.
-  static const int c_MaxLinkSteps = 99;
-  static const int c_MaxStackedWindows = 100;
-  // From `start`, the window that `linkOf` leads to after at most 99 steps,
-  // or sooner where a window has no link left.
-  template <class Window, class LinkOf>
-  static Window* FollowLinks(Window* start, LinkOf linkOf)
-  {
-    Window* window = start;
-    for (int step = 0; step < c_MaxLinkSteps; ++step)
-    {
-      Window* linked = linkOf(window);
-      if (!linked)
-        break;
-      window = linked;
-    }
-    return window;
-  }
-  // "GrowUpwards": the windows a window hangs from are stacked above `top`,
-  // nearest first, at most 100 of them; `move(window, y)` places each.
-  template <class Window, class LinkOf, class HeightOf, class MoveTo>
-  static void StackAbove(int top, Window* first, LinkOf linkOf, HeightOf heightOf, MoveTo move)
-  {
-    Window* window = first;
-    for (int count = 0; window && count < c_MaxStackedWindows; ++count)
-    {
-      top -= heightOf(window);
-      move(window, top);
-      window = linkOf(window);
-    }
-  }
 
   // A local "Default" calendar and the default skin's windows for a fresh
   // installation; `skinOnly`: only the active windows are replaced.
@@ -272,21 +220,9 @@ public:
   // does or does not show per-pixel transparent windows.
   void SetupInitialConfig(bool skinOnly, int displayWidth, bool transparent);
 
-  // "Plumetra ", "64-Bit " on a 64-bit build, and the version.
-  static wxString GetApplicationTitle();
-  // Made on first use with the book in the current language (else the
-  // language-neutral one); remade when the language changes.
-  wxHtmlHelpController* GetHelpController();
   // Once per settings file: tells the user of an enabled calendar of the
   // retired Google kind.
   void ShowReleaseNotes();
-  // Removes the oldest archives beyond `keep` and zips the settings and
-  // calendars into a new one, on a worker: with a large calendar the zip
-  // takes long enough to be felt in the windows. A backup still running is
-  // waited for first, so two never write the folder at once.
-  void OrganizeBackups(int keep);
-  // Returns once no backup runs.
-  void WaitForBackup();
   // The start's backup, left until the calendars are in (or the program
   // ends before they are); nothing when none is waiting.
   void StartBackupAfterLoad();
@@ -335,12 +271,7 @@ public:
   static bool HasDialogResources(const wxString& folder);
   static const wchar_t* const c_DialogResourceFiles[8];
 
-  // The platform's quit request (SIGTERM, SIGINT) and the Quit command:
-  // ends the open modal boxes and leaves the main event loop once they have
-  // returned, so that the normal shutdown runs. No box opens from then on.
-  void RequestQuit();
-  bool IsQuitting() const { return m_QuitRequested; }
-  // The quit signals (SIGTERM, SIGINT, SIGHUP) ask for RequestQuit, and a
+  // The quit signals (SIGTERM, SIGINT, SIGHUP) ask for the quit, and a
   // lost display lets SaveBeforeDisplayLoss run before the process ends.
   // Once the toolkit has opened its display.
   void WatchSessionEnd();
@@ -359,10 +290,16 @@ public:
   // layers' tests; the other layers get what they need handed to them.
   // The managers are torn down explicitly in OnExit in the designed order;
   // the declaration order here is the fallback order and matters too.
+  // The program's actions and the windows' and control window's host;
+  // lives as long as the application object.
+  std::unique_ptr<CProgramHost> m_Host;
   std::unique_ptr<CConfig> m_Config;
   // Made once every service it names exists; gone before the first of them
   // goes. It is also the view context the skin windows and editors are handed.
   std::unique_ptr<ProgramContext> m_Program;
+  // What the script functions of the application's state reach besides
+  // m_Program; made over it by each refresh, gone before it.
+  std::unique_ptr<CApplicationScriptHost> m_ScriptHost;
   // The calendar model as the settings see it; installed from start to end.
   std::unique_ptr<CSettingsCalendars> m_SettingsCalendars;
   std::unique_ptr<CSkinManager> m_SkinManager;
@@ -387,10 +324,8 @@ public:
   std::unique_ptr<SkinData> m_SkinData;
   std::unique_ptr<lua_State, LuaStateDeleter> m_LuaState;
   std::unique_ptr<wxLocale> m_Locale;
-  std::unique_ptr<wxHtmlHelpController> m_HelpController;
   std::unique_ptr<CIPCServer> m_IPCServer;
   std::unique_ptr<CHostBridge> m_HostBridge;  // the host services of the calendar kinds
-  wxString m_HelpLanguage;
   std::unique_ptr<wxCommandEvent> m_StartupEvent;
   // The command line's requests as the running instance reads them, in the
   // order it receives them.
@@ -501,10 +436,6 @@ private:
   // after a start that ended early, so no lock, socket or window outlives it.
   void ReleaseAll();
 
-  // Ends the boxes and leaves the main loop once it is the running one.
-  void FinishQuit();
-
-  std::atomic<bool> m_QuitRequested{false};
   int m_RefreshDepth = 0;  // RefreshingFlags alive
   // A queued finish belongs to the load of this refresh; EndCalendarLoad
   // counts on, which leaves it behind.
@@ -514,9 +445,6 @@ private:
   bool m_LoadingScripts = false;
   // The start from the event loop failed: the run ends as a failed OnInit.
   bool m_StartFailed = false;
-  // Turns while a quit waits for modal loops to return.
-  std::unique_ptr<wxTimer> m_QuitTimer;
-  std::future<void> m_Backup;
   // The start's backup waits for the calendars' load (StartBackupAfterLoad).
   bool m_BackupAfterLoad = false;
 };

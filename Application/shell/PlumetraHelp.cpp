@@ -1,19 +1,15 @@
-// The title every dialog shows, the help book in the user's language, and
-// the one-time notice for calendars of the retired Google kind.
+// The one-time notice for calendars of the retired Google kind.
 #include "shell/Plumetra.h"
 
 #include <algorithm>
 
 #include <wx/config.h>
-#include <wx/filename.h>
-#include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 
 #include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "dialogs/DialogMessage.h"
 #include "util/SettingsGroup.h"
-#include "util/Util.h"
 
 namespace
 {
@@ -45,37 +41,6 @@ bool HasOldGoogleCalendar()
   return found;
 }
 }  // namespace
-
-wxString CPlumetra::GetApplicationTitle()
-{
-  return wxString(L"Plumetra ") + (CUtil::Is64Bit() ? L"64-Bit " : L"") + CUtil::GetVersionNumber();
-}
-
-wxHtmlHelpController* CPlumetra::GetHelpController()
-{
-  wxString language = m_Config ? m_Config->m_SkinLanguage.m_Value : wxString();
-  if (language.empty() && m_Config)
-    language = wxLocale::GetLanguageName(m_Config->GetLanguage());
-  if (language != m_HelpLanguage)
-  {
-    if (m_HelpController)
-    {
-      m_HelpController->Quit();
-      m_HelpController.reset();
-    }
-    m_HelpLanguage = language;
-  }
-  if (!m_HelpController)
-  {
-    m_HelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    wxFileName book(CUtil::GetExecutablePath());
-    book.SetFullName(wxString::Format(L"plumetra2-%s.htb", language));
-    if (!book.FileExists())
-      book.SetFullName(L"plumetra2.htb");
-    m_HelpController->AddBook(book, false);
-  }
-  return m_HelpController.get();
-}
 
 void CPlumetra::ShowReleaseNotes()
 {

@@ -3,6 +3,7 @@
 #include "shell/Plumetra.h"
 
 #include "shell/RedrawPass.h"
+#include "shell/WindowPlacement.h"
 
 #include <algorithm>
 
@@ -28,6 +29,11 @@
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
+using window_placement::FollowLinks;
+using window_placement::NextCascadePosition;
+using window_placement::SnapToStoredEdges;
+using window_placement::StackAbove;
+
 bool PrepareRedrawStep(std::vector<std::unique_ptr<CItem>>& items)
 {
   for (const std::unique_ptr<CItem>& item : items)
@@ -51,34 +57,6 @@ int DisplayOf(const wxPoint& point)
   return wxDisplay::GetFromPoint(point);
 }
 }  // namespace
-
-wxPoint CPlumetra::SnapToStoredEdges(wxPoint position, const wxSize& size, int edge, int display,
-                                     const wxRect& clientArea)
-{
-  if (edge == 0 || display == wxNOT_FOUND || display != (edge >> CWindowManager::EDGE_DISPLAY_SHIFT))
-    return position;
-  // The right and bottom snaps stop one pixel short of the edge; moving a
-  // window counts one pixel off as touching.
-  if (edge & CWindowManager::EDGE_LEFT)
-    position.x = clientArea.x;
-  else if (edge & CWindowManager::EDGE_RIGHT)
-    position.x = clientArea.x + clientArea.width - 1 - size.x;
-  if (edge & CWindowManager::EDGE_TOP)
-    position.y = clientArea.y;
-  else if (edge & CWindowManager::EDGE_BOTTOM)
-    position.y = clientArea.y + clientArea.height - 1 - size.y;
-  return position;
-}
-
-wxPoint CPlumetra::NextCascadePosition(wxPoint& cascade, const wxSize& size, int displayWidth)
-{
-  cascade.x = (displayWidth - size.x) / 2;
-  if (cascade.y == 0)
-    cascade.y = 100;
-  wxPoint position = cascade;
-  cascade.y += size.y;
-  return position;
-}
 
 void CPlumetra::PutNewWindowsInTidyOrder(CWindowArray& windows)
 {
@@ -613,53 +591,4 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   // The redraw above queued the window's repaint already.
   window->m_Impl.SetZPosition(static_cast<ePosition>(window->m_ZPosition));
   return visible;
-}
-
-CWindowArray CPlumetra::FindWindows(const wxString& key)
-{
-  CWindowArray found;
-  if (!m_SkinData)
-    return found;
-  wxString skinPart;
-  wxString windowPart = key;
-  const int separator = key.Find(L"::");
-  if (separator != wxNOT_FOUND && static_cast<size_t>(separator) + 2 < key.length())
-  {
-    skinPart = key.Left(separator);
-    windowPart = key.Mid(separator + 2);
-  }
-  wxString baseName;
-  int index = 0;
-  CUtil::SplitWindowID(windowPart, baseName, &index);
-  if (baseName == L"Today" && m_SkinData->todayWindow)
-  {
-    found.Add(m_SkinData->todayWindow.get());
-    return found;
-  }
-  for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
-  {
-    if (!window)
-      continue;
-    if (!skinPart.empty() && skinPart.CmpNoCase(window->GetSkinName()) != 0)
-      continue;
-    const bool matches =
-        index > 0 ? window->m_Name.CmpNoCase(windowPart) == 0 : CUtil::CompareWindowID(window->m_Name, baseName) == 0;
-    if (matches)
-      found.Add(window.get());
-  }
-  return found;
-}
-
-void CPlumetra::ExecuteAction(Action* action)
-{
-  // A request handled by a modal loop of the first refresh may come before
-  // there is a script state.
-  if (!action || !m_LuaState)
-    return;
-  lua_State* state = m_LuaState.get();
-  lua_getglobal(state, action->name.utf8_str());
-  for (const wxString& argument : action->runtimeArguments)
-    lua_pushstring(state, argument.utf8_str());
-  CLuaCall::Protected(state, static_cast<int>(action->runtimeArguments.size()), 0, L"CPlumetra::ExecuteAction()",
-                      wxString::Format(L"Running function \"%s\" failed", action->name));
 }

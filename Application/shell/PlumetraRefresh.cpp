@@ -1,6 +1,7 @@
 // The full refresh: everything built from the settings is thrown away and
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -507,7 +508,10 @@ void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
 void CPlumetra::LoadRefreshScripts()
 {
   m_LoadingScripts = true;
-  RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
+  // Made anew over the program context of this refresh: the states of
+  // earlier ones, which may outlive it, find no host once it is replaced.
+  m_ScriptHost = m_Program ? std::make_unique<CApplicationScriptHost>(*this, *m_Program) : nullptr;
+  RegisterLuaFunctions(m_LuaState.get(), m_ScriptHost.get());
   {
     const wxString workingDirectory = wxGetCwd();
     wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
@@ -538,11 +542,11 @@ void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground
 
   for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
     if (window && window->m_CreateAction)
-      ExecuteAction(window->m_CreateAction.get());
+      m_Host->ExecuteAction(window->m_CreateAction.get());
   CWindowContainer* today = m_SkinData->todayWindow.get();
   if (todayWasShown && m_Config->m_EventsInTray.m_Value && today)
   {
-    ExecuteAction(today->m_CreateAction.get());
+    m_Host->ExecuteAction(today->m_CreateAction.get());
     if (m_ControlWindow)
       m_ControlWindow->ShowTodayWindow(false);
   }

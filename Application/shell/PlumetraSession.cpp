@@ -3,6 +3,7 @@
 // changes the program took reach their files before the process ends, or a
 // recovery file the person is told of.
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 
 #include <csignal>
 
@@ -25,7 +26,7 @@ namespace
 void OnQuitSignal(int)
 {
   // The toolkit calls this from its event loop, not from the signal context.
-  wxGetApp().RequestQuit();
+  wxGetApp().m_Host->Quit();
 }
 
 class CSaveOnDisplayLoss final : public CDisplayLoss

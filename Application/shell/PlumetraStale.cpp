@@ -1,6 +1,7 @@
 // The store's changes that name what they touched: only the windows that
 // show it are laid out again, one a turn.
 #include "shell/Plumetra.h"
+#include "shell/WindowPlacement.h"
 
 #include "shell/RedrawPass.h"
 
@@ -12,6 +13,9 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
+
+using window_placement::FollowLinks;
+using window_placement::c_MaxLinkSteps;
 
 namespace
 {

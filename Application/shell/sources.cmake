@@ -15,8 +15,10 @@ set(SUBSYSTEM_SOURCES
   PlumetraSession.cpp
   PlumetraStale.cpp
   PlumetraWatch.cpp
+  ProgramHost.cpp
   StepQueue.cpp
   UnsavedNotice.cpp
+  WindowPlacement.cpp
 )
 
 # Every file here reaches the application object. In a batch with another

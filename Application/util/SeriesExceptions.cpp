@@ -124,15 +124,21 @@ icalproperty* NewExclusion(icalproperty* recurrenceId)
   return exclusion;
 }
 
-void KeepExclusion(icalcomponent* series, icalproperty* recurrenceId)
+icalproperty* FindExclusion(icalcomponent* series, icalproperty* recurrenceId)
 {
   const std::string key = DateTimeKey(recurrenceId);
   for (icalproperty* p : ical_walk::Properties(series, ICAL_EXDATE_PROPERTY))
+    if (DateTimeKey(p) == key)
+      return p;
+  return nullptr;
+}
+
+void KeepExclusion(icalcomponent* series, icalproperty* recurrenceId)
+{
+  if (icalproperty* exclusion = FindExclusion(series, recurrenceId))
   {
-    if (DateTimeKey(p) != key)
-      continue;
-    if (icalparameter* mark = AddedMark(p))
-      icalproperty_remove_parameter_by_ref(p, mark);
+    if (icalparameter* mark = AddedMark(exclusion))
+      icalproperty_remove_parameter_by_ref(exclusion, mark);
     return;
   }
   icalcomponent_add_property(series, Exclusion(recurrenceId));

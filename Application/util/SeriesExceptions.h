@@ -37,6 +37,10 @@ void MarkReadOnly(icalcomponent* component);
 // store's; the caller adds it.
 icalproperty* NewExclusion(icalproperty* recurrenceId);
 
+// The series' exclusion of `recurrenceId`'s time, matched by value and
+// TZID as written, or null.
+icalproperty* FindExclusion(icalcomponent* series, icalproperty* recurrenceId);
+
 // Makes the series' exclusion of `recurrenceId`'s time (matched by value
 // and TZID as written) the source's own, so that files keep it: the
 // store's mark comes off the one it added, or an exclusion is added when

@@ -556,7 +556,7 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   // From a tick, a redraw of all windows means that time passed an item.
   CWindowHost& host = m_Context.windows;
   if (result == EVENT_REDRAW_ALL)
-    host.RequestTimedRedraw();
+    host.Redraw(CProgramActions::eRedraw::TimePassed);
   else
     ActOnResult(result);
   ScheduleTick();

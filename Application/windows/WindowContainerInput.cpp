@@ -106,12 +106,8 @@ void CWindowContainer::ActOnResult(int result)
     case EVENT_REDRAW_DIRTY:
     case EVENT_REDRAW_CHANGED: RedrawWindow(false, false); break;
     case EVENT_REDRAW_WINDOW: RedrawWindow(true, false); break;
-    case EVENT_REDRAW_MONTH:
-      host.RedrawMonthWindows();
-      break;
-    case EVENT_REDRAW_ALL:
-      host.RequestRedraw();
-      break;
+    case EVENT_REDRAW_MONTH: host.Redraw(CProgramActions::eRedraw::MonthWindows); break;
+    case EVENT_REDRAW_ALL: host.Redraw(CProgramActions::eRedraw::Queued); break;
     default: break;
   }
 }

@@ -16,6 +16,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "windows/skinset/SkinManager.h"
 #include "windows/ProgramContext.h"
 #include "windows/WindowHost.h"
@@ -47,6 +48,7 @@ inline void InstallManagers(CPlumetra& app)
 
 inline void ReleaseManagers(CPlumetra& app)
 {
+  app.m_ScriptHost.reset();
   app.m_Program.reset();
   app.m_WindowManager.reset();
   app.m_TaskManager.reset();

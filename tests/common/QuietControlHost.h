@@ -1,6 +1,7 @@
 // A control window's host that asks the application for nothing: no skins,
-// no window manager, status item or script state, and no redraws, refresh,
-// month or backups. Tests override what they watch.
+// no window manager, status item or script state, no backups, and no
+// calendars still loading. Tests override what they watch; the program's
+// actions the control window runs are its program context's window host's.
 #pragma once
 
 #include "control/ControlHost.h"
@@ -14,12 +15,8 @@ class CQuietControlHost : public CControlHost
   CWindowManager* GetWindowManager() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
+  bool IsLoadingCalendars() override { return false; }
 };
 }  // namespace testing_seams

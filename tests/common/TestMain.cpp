@@ -17,6 +17,7 @@
 #ifdef PLUMETRA_TEST_WITH_APPLICATION
 #include "common/TestViews.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
 #endif
 
@@ -94,6 +95,15 @@ int main(int argc, char** argv)
 #endif
   testing_seams::Install();
 #ifdef PLUMETRA_TEST_WITH_APPLICATION
+  // The views a test makes without a context under the application's window
+  // host get its services, as the program's views do.
+  testing_seams::OtherHostsServices() = [](CWindowHost& host) {
+    CPlumetra& app = wxGetApp();
+    testing_seams::HostViewServices services;
+    if (&host == static_cast<CWindowHost*>(app.m_Host.get()))
+      services = {app.m_CalendarManager.get(), app.m_AlarmManager.get(), app.m_TaskManager.get()};
+    return services;
+  };
   // The settings belong to the application object, as in the program.
   testing_seams::SetConfigOwner([](std::unique_ptr<CConfig> config) {
     wxGetApp().m_Config = std::move(config);

@@ -10,6 +10,7 @@
 #include "handlers/HostServices.h"
 #include "common/StoreSource.h"
 #include "common/TestProgram.h"
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,21 @@ inline TestsOwnProgram& RunningTestsProgram()
   return own;
 }
 
+// What the views made without a context get from a window host that is not
+// a test's (the application's, in the tests that link it); each may be null.
+struct HostViewServices
+{
+  CCalendarManager* store = nullptr;
+  CAlarmManager* alarms = nullptr;
+  CTaskManager* tasks = nullptr;
+};
+// Set by the test main where the application is linked.
+inline std::function<HostViewServices(CWindowHost&)>& OtherHostsServices()
+{
+  static std::function<HostViewServices(CWindowHost&)> services;
+  return services;
+}
+
 inline ViewContext Views()
 {
   TestProgram& empty = *RunningTestsProgram().program;
@@ -53,11 +69,16 @@ inline ViewContext Views()
   // Tests of the calendar items hand their store in through the host
   // services, as the handlers get theirs.
   auto* services = dynamic_cast<StoreSource*>(CHostServices::Get());
-  CCalendarManager* store = host ? host->GetCalendarManager() : nullptr;
+  HostViewServices offered;
+  if (auto* quiet = dynamic_cast<CQuietWindowHost*>(host))
+    offered = HostViewServices{quiet->ViewStore(), quiet->ViewAlarms(), quiet->ViewTasks()};
+  else if (host && OtherHostsServices())
+    offered = OtherHostsServices()(*host);
+  CCalendarManager* store = offered.store;
   if (!store && services)
     store = services->GetCalendarManager();
-  CAlarmManager* alarms = host ? host->GetAlarmManager() : nullptr;
-  CTaskManager* tasks = host ? host->GetTaskManager() : nullptr;
+  CAlarmManager* alarms = offered.alarms;
+  CTaskManager* tasks = offered.tasks;
   CCategoryManager* categories = services ? services->GetCategoryManager() : nullptr;
   CConfig* settings = CConfig::Current();
   return ViewContext{store ? *store : empty.store,

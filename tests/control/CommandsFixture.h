@@ -73,7 +73,10 @@ inline wxArrayString Uids(std::initializer_list<const char*> uids)
   return list;
 }
 
-// What the commands ask of the application.
+// The control window's host for the commands: the test's skins and a script
+// state. The program's actions the commands ask for (redraws, month, help,
+// quit, refresh) are noted in its fields by the test program's window host,
+// CEditorHost.
 class CCommandHost : public CControlHost
 {
  public:
@@ -84,16 +87,13 @@ class CCommandHost : public CControlHost
   CWindowManager* GetWindowManager() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return m_State; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override { ++m_Refreshes; }
-  void RedrawMonthWindows() override { m_Redraws.push_back('M'); }
-  void RedrawWindows(bool renew) override { m_Redraws.push_back(renew ? 'F' : 'A'); }
-  void SetDisplayMonth(const wxDateTime& date) override { m_Month = date; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
-  wxString GetApplicationTitle() override { return L"Test"; }
-  wxDateTime GetDisplayMonth() override { return m_Month; }
-  CWindowArray FindWindows(const wxString& key) override
+  bool IsLoadingCalendars() override { return false; }
+
+  // The windows of the test's skins of that name, as the program's window
+  // host (CEditorHost) finds them for the commands.
+  CWindowArray FindWindows(const wxString& key)
   {
     CWindowArray found;
     if (!m_Skins)
@@ -105,9 +105,6 @@ class CCommandHost : public CControlHost
     }
     return found;
   }
-  void RedrawOne(CWindowContainer* window) override { m_RedrawnOne.push_back(window); }
-  void ShowHelp(const wxString& page) override { m_Help.push_back(page); }
-  void ExitMainLoop() override { ++m_Exits; }
 
   std::string Global(const char* name)
   {
@@ -147,20 +144,27 @@ struct EditorCall
 };
 
 // The skin windows' host while a test runs, and the test program's: records
-// the editors, hands the alarm window the program's store and alarm
-// bookkeeping.
-class CEditorHost : public CWindowHost
+// the editors, notes the program's other actions the commands ask for in the
+// command host's fields, and hands the views made without a context the
+// program's store and alarm bookkeeping.
+class CEditorHost : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
+  explicit CEditorHost(CCommandHost& commands) : m_Commands(commands) {}
+
+  void RefreshSettings() override { ++m_Commands.m_Refreshes; }
+  void Redraw(eRedraw kind) override
+  {
+    m_Commands.m_Redraws.push_back(kind == eRedraw::MonthWindows ? 'M' : kind == eRedraw::AllRenewed ? 'F' : 'A');
+  }
+  void RedrawOne(CWindowContainer* window, bool, wxPoint&) override { m_Commands.m_RedrawnOne.push_back(window); }
+  using CProgramActions::RedrawOne;
+  void SetDisplayMonth(const wxDateTime& date) override { m_Commands.m_Month = date; }
+  wxDateTime GetDisplayMonth() override { return m_Commands.m_Month; }
+  CWindowArray FindWindows(const wxString& key) override { return m_Commands.FindWindows(key); }
+  void ShowHelp(const wxString& page) override { m_Commands.m_Help.push_back(page); }
+  void Quit() override { ++m_Commands.m_Exits; }
   wxString GetApplicationTitle() override { return L"Test"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool, const wxString& windowKey,
                        const wxDateTime&) override
   {
@@ -186,9 +190,15 @@ class CEditorHost : public CWindowHost
     return true;
   }
 
+  CCalendarManager* ViewStore() override { return m_Store; }
+  CAlarmManager* ViewAlarms() override { return m_Alarms; }
+
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   std::vector<EditorCall> m_Calls;
+
+ private:
+  CCommandHost& m_Commands;
 };
 
 // Local calendar files in a folder of the test's own, read into the test
@@ -283,7 +293,7 @@ struct Commands : ::testing::Test
   CBareSkin m_Skin{L"Clear"};
   SkinData m_Skins;
   CCommandHost m_Host;
-  CEditorHost m_Editors;
+  CEditorHost m_Editors{m_Host};
   testing_seams::TestProgram m_Program{&m_Editors};
   CAlarmManager& m_Alarms = m_Program.alarms;
   CTaskManager& m_Tasks = m_Program.tasks;

@@ -58,9 +58,10 @@ void PumpFor(int ms)
 using testing_files::ReadText;
 using testing_files::WriteText;
 
-// A host with a script state; it counts the actions it ran and notes the
-// redraws, displayed months and backups it was asked for. The skins and the
-// window manager are the test's, when it gives them.
+// A host with a script state; it notes the backups it was asked for, and
+// CTestActions notes here the actions run and the redraws and displayed
+// months asked for. The skins and the window manager are the test's, when it
+// gives them.
 class CTestHost : public CControlHost
 {
  public:
@@ -71,13 +72,9 @@ class CTestHost : public CControlHost
   CWindowManager* GetWindowManager() override { return m_Windows; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return m_State; }
-  void ExecuteAction(Action* action) override { m_Actions.push_back(action->name); }
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override { m_Redraws.push_back(Clock::now()); }
-  void RedrawWindows(bool renew) override { (renew ? m_FullRedraws : m_Redraws).push_back(Clock::now()); }
-  void SetDisplayMonth(const wxDateTime& date) override { m_Months.push_back(date); }
   void OrganizeBackups(int keep) override { m_Backups.push_back(keep); }
   void SetStartTime(long long) override {}
+  bool IsLoadingCalendars() override { return false; }
 
   // Runs a chunk; returns a registry reference to the value it returns.
   int Reference(const char* chunk)
@@ -99,9 +96,30 @@ class CTestHost : public CControlHost
   SkinData* m_Skins = nullptr;
   CWindowManager* m_Windows = nullptr;
   std::vector<Clock::time_point> m_Redraws;      // without renewing
-  std::vector<Clock::time_point> m_FullRedraws;  // RedrawWindows(true)
+  std::vector<Clock::time_point> m_FullRedraws;  // with the desktop copied again
   std::vector<wxDateTime> m_Months;
   std::vector<int> m_Backups;
+};
+
+// The program's actions the control window runs, noted in its host's fields;
+// the loaded skins, the window manager and the script state are the
+// application's.
+class CTestActions : public testing_seams::CQuietWindowHost
+{
+ public:
+  explicit CTestActions(CTestHost& host) : m_Host(host) {}
+  SkinData* GetSkinData() override { return wxGetApp().m_SkinData.get(); }
+  CWindowManager* GetWindowManager() override { return wxGetApp().m_WindowManager.get(); }
+  lua_State* GetScriptState() override { return wxGetApp().m_LuaState.get(); }
+  void ExecuteAction(Action* action) override { m_Host.m_Actions.push_back(action->name); }
+  void Redraw(eRedraw kind) override
+  {
+    (kind == eRedraw::AllRenewed ? m_Host.m_FullRedraws : m_Host.m_Redraws).push_back(Clock::now());
+  }
+  void SetDisplayMonth(const wxDateTime& date) override { m_Host.m_Months.push_back(date); }
+
+ private:
+  CTestHost& m_Host;
 };
 
 // The times of the store's change notices.
@@ -135,7 +153,8 @@ struct ControlWindowTest : ::testing::Test
   void Pump() { wxTheApp->ProcessPendingEvents(); }
 
   CTestHost m_Host;
-  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  CTestActions m_Actions{m_Host};
+  testing_seams::TestProgram m_Program{&m_Actions};
   CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Window = nullptr;
 };

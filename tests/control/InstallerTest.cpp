@@ -154,17 +154,13 @@ class CCommandFrame : public wxFrame
   std::vector<int> m_Events;
 };
 
-class CInstallHost : public CWindowHost
+class CInstallHost : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return m_Commands; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override { ++m_Redraws; }
+  void Redraw(eRedraw) override { ++m_Redraws; }
   wxString GetApplicationTitle() override { return L"Test"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CCalendarManager* ViewStore() override { return m_Store; }
 
   wxWindow* m_Commands = nullptr;
   CCalendarManager* m_Store = nullptr;

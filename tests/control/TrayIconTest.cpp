@@ -37,15 +37,10 @@ class CActionFrame : public wxFrame
   std::vector<int> m_Commands;
 };
 
-class CTrayHost : public CWindowHost
+class CTrayHost : public testing_seams::CQuietWindowHost
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
   wxWindow* GetCommandWindow() override { return m_Commands; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
   void RunCommand(wxCommandEvent& event) override { m_RunNow.push_back(event.GetId()); }
   wxWindow* m_Commands = nullptr;

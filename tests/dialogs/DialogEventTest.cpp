@@ -469,11 +469,11 @@ class CEditorList : public wxFrame, public COpenEditors
   std::vector<CDialogComponent*> m_Editors;
 };
 
-class CListingHost : public testing_seams::CQuietWindowHost
+class CListingHost : public testing_seams::CProgramsQuietHost
 {
  public:
   CListingHost(const ViewContext& views, wxWindow* commands)
-      : CQuietWindowHost(views.store, views.alarms, views.tasks), m_Commands(commands)
+      : CProgramsQuietHost(views.store, views.alarms, views.tasks), m_Commands(commands)
   {
   }
   wxWindow* GetCommandWindow() override { return m_Commands; }

@@ -105,7 +105,7 @@ class CEditorHost : public skin_items_test::CRecordingHost
     return true;
   }
   CMenuContext* GetMenuContext() override { return &m_Context; }
-  CAlarmManager* GetAlarmManager() override { return &m_Alarms; }
+  CAlarmManager* ViewAlarms() override { return &m_Alarms; }
   // Null until a test gives the host skins (a tooltip window, say).
   SkinData* GetSkinData() override { return m_Skins.get(); }
 

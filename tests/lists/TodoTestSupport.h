@@ -104,7 +104,7 @@ class CTodoHost : public list_test::CEditorHost
     m_Tasks.push_back(Opened{component, sorting, value != nullptr, value ? *value : wxVariant(), windowKey});
     return true;
   }
-  CTaskManager* GetTaskManager() override { return &m_States; }
+  CTaskManager* ViewTasks() override { return &m_States; }
 
   std::vector<Opened> m_Tasks;
   CTaskManager m_States;

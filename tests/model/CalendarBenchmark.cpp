@@ -19,7 +19,10 @@
 //   FreshLoadBesideParse  the same two, each in a process of its own
 //                  started for it (a fresh heap, as a person's start has:
 //                  a second run in one process reuses memory the first
-//                  touched); counters as LoadBesideParse's
+//                  touched), the load run as the program's start runs it:
+//                  the parse on a worker thread, the items handed to the
+//                  store in slices, each followed by a flush; counters as
+//                  LoadBesideParse's
 //   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
@@ -49,12 +52,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 
 #include "common/BenchCalendar.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/CalendarTextParse.h"
 #include "handlers/HostServices.h"
 #include "common/StoreSource.h"
@@ -152,6 +157,26 @@ void Load(CCalendarManager& store)
   Read(store);
   bool allWritten = true;
   store.FlushComponents(allWritten);
+}
+
+// About what one of the program's slices of 25 ms hands on of this
+// calendar's items.
+const size_t c_SliceItems = 5000;
+
+// The load as the program's start runs it: the file read and parsed on a
+// thread of its own (whose heap glibc grows apart from the first
+// thread's), then the items handed on in slices, each followed by a flush.
+void LoadAsTheProgramDoes(CCalendarManager& store)
+{
+  Host().m_Store = &store;
+  Handler().SetStore(&store);
+  std::unique_ptr<CCalendarRead> read = Handler().BeginRead();
+  std::thread([&read] { read->Parse(); }).join();
+  bool allWritten = true;
+  while (!read->Deliver(c_SliceItems)) store.FlushComponents(allWritten);
+  store.FlushComponents(allWritten);
+  Host().m_Store = nullptr;
+  Handler().SetStore(nullptr);
 }
 
 void BareParse(benchmark::State& state)
@@ -319,7 +344,7 @@ int RunFresh(const std::string& what)
     Handler();
     store = std::make_unique<CCalendarManager>();
     const ProcessClock before = ProcessClock::Now();
-    Load(*store);
+    LoadAsTheProgramDoes(*store);
     spent = ProcessClock::Now() - before;
     if (store->m_Components.size() < static_cast<size_t>(Items()))
       return 1;

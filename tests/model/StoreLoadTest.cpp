@@ -71,13 +71,14 @@ TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
   EXPECT_EQ(nullptr, m_Store->GetComponent(L"nomaster20150601T100000Z"));
 }
 
-// A store's first load reads each event's times as it is added, before the
-// flush, and every load reads whether a task shows in calendars then:
-// whatever the read brings after that (a newer copy, the same item from a
-// calendar with a zone of its own, a moved instance that adds an EXDATE to
-// its master) must leave each record with the times, the filed days, the
-// alarm and the calendars' view of a task that reading it afresh after the
-// flush gives.
+// A load reads the times of each event new to the store as it is added,
+// before the flush (into an empty store, or one that earlier slices of the
+// load filled), and every load reads whether a task shows in calendars
+// then: whatever the read brings after that (a newer copy, the same item
+// from a calendar with a zone of its own, a moved instance that adds an
+// EXDATE to its master) must leave each record with the times, the filed
+// days, the alarm and the calendars' view of a task that reading it afresh
+// after the flush gives.
 TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
 {
   auto Stamp = [](const wxDateTime& time) {
@@ -145,55 +146,67 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
       {"a marked task, then the same from a calendar with a zone of its own",
        {{markedZoned, &plain, "VTODO"}, {markedZoned, &tokyo, "VTODO"}}},
   };
-  for (const Row& row : rows)
+  const Lines earlierSlice = {"UID:other", "DTSTART:20300302T100000Z", "DURATION:PT1H"};
+  for (const bool filled : {false, true})
   {
-    SCOPED_TRACE(row.name);
-    m_Store->Clear(wxEmptyString, false);
-    for (const Add& add : row.adds)
+    for (const Row& row : rows)
     {
-      if (add.flushBefore)
-        Flush();
-      m_Store->AddComponent(ParseComponent(add.kind, add.lines), add.handler, 0);
-    }
-    Flush();
-    ASSERT_EQ(1u, m_Store->m_Components.count(L"e") + m_Store->m_Components.count(L"t"));
-    for (auto& entry : m_Store->m_Components)
-    {
-      SCOPED_TRACE(entry.first.Text().ToStdString());
-      CalendarComponent* record = entry.second.get();
-      if (entry.first == L"t")
+      SCOPED_TRACE(row.name);
+      SCOPED_TRACE(filled ? "into a store an earlier slice filled" : "into an empty store");
+      m_Store->Clear(wxEmptyString, false);
+      if (filled)
       {
-        CComponentArray shown;
-        m_Store->GetComponent(shown, wxDateTime(1, wxDateTime::Mar, 2030, 12), CCalendarManager::KIND_CALENDAR_TASKS,
-                              nullptr);
-        EXPECT_EQ(CUtil::GetXProperty(record->m_Component.get(), L"X-PLUMETRA-SHOWINCALENDAR") == L"1",
-                  shown.GetCount() == 1);
+        m_Store->AddComponent(ParseComponent("VEVENT", earlierSlice), &plain, 0);
+        Flush();
+      }
+      for (const Add& add : row.adds)
+      {
+        if (add.flushBefore)
+          Flush();
+        m_Store->AddComponent(ParseComponent(add.kind, add.lines), add.handler, 0);
+      }
+      Flush();
+      ASSERT_EQ(1u, m_Store->m_Components.count(L"e") + m_Store->m_Components.count(L"t"));
+      for (auto& entry : m_Store->m_Components)
+      {
+        if (entry.first == L"other")
+          continue;
+        SCOPED_TRACE(entry.first.Text().ToStdString());
+        CalendarComponent* record = entry.second.get();
+        if (entry.first == L"t")
+        {
+          CComponentArray shown;
+          m_Store->GetComponent(shown, wxDateTime(1, wxDateTime::Mar, 2030, 12), CCalendarManager::KIND_CALENDAR_TASKS,
+                                nullptr);
+          EXPECT_EQ(CUtil::GetXProperty(record->m_Component.get(), L"X-PLUMETRA-SHOWINCALENDAR") == L"1",
+                    shown.GetCount() == 1);
+          const ComponentTimes& kept = m_Store->GetTimes(record);
+          const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
+          record->m_Times.Reset();
+          const ComponentTimes& fresh = m_Store->GetTimes(record);
+          EXPECT_EQ(Stamp(fresh.m_Start), start);
+          EXPECT_EQ(Stamp(fresh.m_End), end);
+          continue;
+        }
         const ComponentTimes& kept = m_Store->GetTimes(record);
         const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
+        const std::vector<int> exceptions = kept.m_Series ? kept.m_Series->m_ExceptionDays : std::vector<int>();
+        const std::pair<int, int> filed = Span(record);
+        const std::string alarm = record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time);
+
         record->m_Times.Reset();
         const ComponentTimes& fresh = m_Store->GetTimes(record);
         EXPECT_EQ(Stamp(fresh.m_Start), start);
         EXPECT_EQ(Stamp(fresh.m_End), end);
-        continue;
+        // Only a repeating item keeps what its listing needs.
+        ASSERT_EQ(fresh.m_Series != nullptr, fresh.m_Repeats);
+        EXPECT_EQ(fresh.m_Series ? fresh.m_Series->m_ExceptionDays : std::vector<int>(), exceptions);
+        std::pair<int, int> span;
+        ASSERT_TRUE(m_Store->GetSpan(record, &span.first, &span.second));
+        EXPECT_EQ(span, filed);
+        m_Store->UpdateAlarm(record);
+        EXPECT_EQ(record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time), alarm);
       }
-      const ComponentTimes& kept = m_Store->GetTimes(record);
-      const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
-      const std::vector<int> exceptions = kept.m_Series ? kept.m_Series->m_ExceptionDays : std::vector<int>();
-      const std::pair<int, int> filed = Span(record);
-      const std::string alarm = record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time);
-
-      record->m_Times.Reset();
-      const ComponentTimes& fresh = m_Store->GetTimes(record);
-      EXPECT_EQ(Stamp(fresh.m_Start), start);
-      EXPECT_EQ(Stamp(fresh.m_End), end);
-      // Only a repeating item keeps what its listing needs.
-      ASSERT_EQ(fresh.m_Series != nullptr, fresh.m_Repeats);
-      EXPECT_EQ(fresh.m_Series ? fresh.m_Series->m_ExceptionDays : std::vector<int>(), exceptions);
-      std::pair<int, int> span;
-      ASSERT_TRUE(m_Store->GetSpan(record, &span.first, &span.second));
-      EXPECT_EQ(span, filed);
-      m_Store->UpdateAlarm(record);
-      EXPECT_EQ(record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time), alarm);
     }
   }
 }

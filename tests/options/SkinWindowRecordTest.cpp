@@ -16,6 +16,7 @@
 #include "windows/skinset/SkinData.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 
 namespace
@@ -23,16 +24,10 @@ namespace
 const wxString c_Skin = L"Nivelle4";
 
 // Loaded skin windows for HasItem to find.
-class CLoadedWindows : public CWindowHost
+class CLoadedWindows : public testing_seams::CQuietWindowHost
 {
  public:
   SkinData* GetSkinData() override { return &m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
-  wxString GetApplicationTitle() override { return L"Plumetra"; }
 
   CWindowContainer* Add(const wxString& name)
   {

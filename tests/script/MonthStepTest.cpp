@@ -11,6 +11,7 @@
 #include "lists/ItemListEvent.h"
 #include "lists/ItemListTodo.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "util/Log.h"
 #include "windows/WindowContainer.h"
 
@@ -48,7 +49,7 @@ class MonthStep : public script_test::AppFolderTest
   template <class List>
   List* FindList(const wxString& window, const wxString& id)
   {
-    const CWindowArray windows = wxGetApp().FindWindows(L"Nivelle4::" + window);
+    const CWindowArray windows = wxGetApp().m_Host->FindWindows(L"Nivelle4::" + window);
     if (windows.size() != 1)
       return nullptr;
     for (const std::unique_ptr<CItem>& item : windows[0]->m_Items)

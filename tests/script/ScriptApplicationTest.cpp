@@ -125,8 +125,7 @@ TEST_F(ScriptTest, RefreshQuitAndQuickAddOnlyQueueTheirRequests)
 
 TEST_F(ScriptTest, OpenDialogQueuesTheCommandOfItsNameAndPreparesTheMenuContext)
 {
-  CCalendarManager store;
-  m_Host.m_Calendars = &store;
+  CCalendarManager& store = m_Program.store;
   IcalComponentPtr task(icalcomponent_new_from_string(
       "BEGIN:VTODO\r\nUID:known-task\r\nSUMMARY:Known\r\nEND:VTODO\r\n"));
   ASSERT_TRUE(task);

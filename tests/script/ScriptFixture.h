@@ -68,6 +68,22 @@ class CScriptTestHost : public testing_seams::CQuietControlHost
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return m_Windows; }
   lua_State* GetScriptState() override { return m_State; }
+
+  lua_State* m_State;
+  SkinData* m_Skins = nullptr;
+  CWindowManager* m_Windows = nullptr;
+};
+
+// The windows' host and the program's actions: the test program's store,
+// alarms and task trees, the test's window manager and the windows of the
+// test's skins by key; no skins, month or command window of its own.
+class CScriptWindowHost : public testing_seams::CQuietWindowHost
+{
+ public:
+  CWindowManager* GetWindowManager() override { return m_Windows; }
+  CCalendarManager* ViewStore() override { return m_Store; }
+  CAlarmManager* ViewAlarms() override { return m_Alarms; }
+  CTaskManager* ViewTasks() override { return m_Tasks; }
   // Keys are "skin::window", as the application resolves them.
   CWindowArray FindWindows(const wxString& key) override
   {
@@ -82,63 +98,30 @@ class CScriptTestHost : public testing_seams::CQuietControlHost
     return found;
   }
 
-  lua_State* m_State;
-  SkinData* m_Skins = nullptr;
-  CWindowManager* m_Windows = nullptr;
-};
-
-// The windows' host: the test program's store, alarms and task trees and
-// the test's window manager; no skins, month or command window.
-class CScriptWindowHost : public CWindowHost
-{
- public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return m_Windows; }
-  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
-  wxString GetApplicationTitle() override { return L"Plumetra"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
-  CTaskManager* GetTaskManager() override { return m_Tasks; }
-
+  SkinData* m_Skins = nullptr;  // where FindWindows looks
   CWindowManager* m_Windows = nullptr;
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;
 };
 
-// The script functions' host: the test's control window, what its host
-// hands out and the test program's store and task trees; the month, redraws
-// and settings files are not used here.
+// The script functions' host: the test's control window and what its host
+// hands out; the program is the test program.
 class CFixtureScriptHost : public CScriptHost
 {
  public:
   CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host, const ProgramContext& program)
-      : m_Control(control), m_Host(host), m_Program(program)
+      : CScriptHost(program), m_Control(control), m_Host(host)
   {
   }
 
   CControlWindow* GetControlWindow() override { return m_Control; }
-  CCalendarManager* GetCalendarManager() override { return &m_Program.store; }
   SkinData* GetSkinData() override { return m_Host.GetSkinData(); }
   CWindowManager* GetWindowManager() override { return m_Host.GetWindowManager(); }
-  CTaskManager* GetTaskManager() override { return &m_Program.tasks; }
-  wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void RedrawWindows(bool) override {}
-  void RedrawMonthWindows() override {}
-  void RedrawOne(CWindowContainer*, bool, wxPoint&) override {}
-  CWindowArray FindWindows(const wxString& key) override { return m_Host.FindWindows(key); }
-  wxString GetSettingsFile() override { return wxString(); }
-  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return {}; }
-  void ReloadConfig() override {}
 
  private:
   CControlWindow* m_Control;
   CScriptTestHost& m_Host;
-  const ProgramContext m_Program;
 };
 
 struct ScriptFixture : ::testing::Test
@@ -154,7 +137,7 @@ struct ScriptFixture : ::testing::Test
     CPlumetra& app = wxGetApp();
     m_Program.kinds.RescanPlugins();
     m_Alarms.ReloadAlarms();
-    m_Host.m_Skins = &m_Skins;
+    m_Host.m_Skins = m_WindowHost.m_Skins = &m_Skins;
     app.m_WindowManager = std::make_unique<CWindowManager>(m_Program.settings);
     app.m_WindowManager->Reload();
     m_Host.m_Windows = m_WindowHost.m_Windows = app.m_WindowManager.get();

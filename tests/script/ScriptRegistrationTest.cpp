@@ -37,15 +37,15 @@ std::set<std::string> GlobalNames(lua_State* state)
 TEST(ScriptRegistration, EachStateReachesTheHostItWasRegisteredWithWhileItLives)
 {
   using State = std::unique_ptr<lua_State, decltype(&lua_close)>;
-  auto march = std::make_unique<script_test::CRecordingScriptHost>();
-  script_test::CRecordingScriptHost july;
-  march->m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
-  july.m_Month = wxDateTime(1, wxDateTime::Jul, 2027);
+  auto march = std::make_unique<script_test::CRecordingProgram>();
+  script_test::CRecordingProgram july;
+  march->host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
+  july.host.m_Month = wxDateTime(1, wxDateTime::Jul, 2027);
   State first(luaL_newstate(), &lua_close), second(luaL_newstate(), &lua_close);
   for (lua_State* state : {first.get(), second.get()})
     luaL_openlibs(state);
-  RegisterLuaFunctions(first.get(), march.get());
-  RegisterLuaFunctions(second.get(), &july);
+  RegisterLuaFunctions(first.get(), &march->host);
+  RegisterLuaFunctions(second.get(), &july.host);
   // The month (0-based) the state's host shows, -1 without one.
   auto month = [](lua_State* state) {
     const char* chunk = "return coroutine.wrap(function()\n"

@@ -25,6 +25,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "windows/skinset/SkinData.h"
 #include "windows/skinset/SkinManager.h"
 #include "util/AppPaths.h"
@@ -78,7 +79,7 @@ TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
   status[L"calendar"] = L"Work";
   control->HandleLuaEvent(1001, status);
   EXPECT_EQ(1, CountLines(L"ScriptSkin: status offline of Work!"));
-  const CWindowArray windows = app.FindWindows(L"ScriptSkin::Panel");
+  const CWindowArray windows = app.m_Host->FindWindows(L"ScriptSkin::Panel");
   ASSERT_EQ(1u, windows.size());
   wxMouseEvent press(wxEVT_LEFT_DOWN);
   windows[0]->HandleLuaEvent(&press);

@@ -20,23 +20,71 @@ bool PumpUntil(int ms, const std::function<bool()>& done)
   return testing_seams::PumpUntil(ms, done);
 }
 
-void CRecordingScriptHost::RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade)
+SkinData* CRecordingActions::GetSkinData()
 {
-  for (const auto& entry : m_Windows)
+  return wxGetApp().m_SkinData.get();
+}
+
+CWindowManager* CRecordingActions::GetWindowManager()
+{
+  return wxGetApp().m_WindowManager.get();
+}
+
+lua_State* CRecordingActions::GetScriptState()
+{
+  return wxGetApp().m_LuaState.get();
+}
+
+wxDateTime CRecordingActions::GetDisplayMonth()
+{
+  return m_Record->m_Month;
+}
+
+void CRecordingActions::SetDisplayMonth(const wxDateTime& date)
+{
+  m_Record->m_MonthsSet.push_back(date);
+}
+
+void CRecordingActions::Redraw(eRedraw kind)
+{
+  if (kind == eRedraw::MonthWindows)
+    m_Record->m_Redraws.push_back({L"month", false});
+  else
+    m_Record->m_Redraws.push_back({L"", kind == eRedraw::AllRenewed});
+}
+
+void CRecordingActions::RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade)
+{
+  for (const auto& entry : m_Record->m_Windows)
     for (CWindowContainer* known : entry.second)
       if (known == window)
       {
-        m_Redraws.push_back({entry.first, full});
+        m_Record->m_Redraws.push_back({entry.first, full});
         break;
       }
-  m_Cascades.push_back(cascade);
+  m_Record->m_Cascades.push_back(cascade);
   cascade.y += 10;
 }
 
-CWindowArray CRecordingScriptHost::FindWindows(const wxString& key)
+CWindowArray CRecordingActions::FindWindows(const wxString& key)
 {
-  auto found = m_Windows.find(key);
-  return found == m_Windows.end() ? CWindowArray() : found->second;
+  auto found = m_Record->m_Windows.find(key);
+  return found == m_Record->m_Windows.end() ? CWindowArray() : found->second;
+}
+
+wxString CRecordingActions::GetSettingsFile()
+{
+  return m_Record->m_SettingsFile;
+}
+
+CBackupCalendarFiles CRecordingActions::GetBackupCalendarFiles()
+{
+  return m_Record->m_CalendarFiles;
+}
+
+void CRecordingActions::ReloadSettings()
+{
+  ++m_Record->m_Reloads;
 }
 
 lua_State* CStateControlHost::GetScriptState()
@@ -47,6 +95,7 @@ lua_State* CStateControlHost::GetScriptState()
 void ScriptTest::SetUp()
 {
   CConfig::SetCurrent(&m_Program.settings);
+  m_Actions.m_Record = &m_Host;
   CPlumetra& app = wxGetApp();
   app.m_LuaState.reset(luaL_newstate());
   luaL_openlibs(State());

@@ -26,23 +26,39 @@ namespace script_test
 // Runs the toolkit's loop for real time until `done` or `ms` have passed.
 bool PumpUntil(int ms, const std::function<bool()>& done);
 
+class CRecordingScriptHost;
+
+// The program's actions the script functions ask for, noted in the script
+// host's fields; the windows the host knows by key are the ones found. The
+// loaded skins, the window manager and the script state are the
+// application's.
+class CRecordingActions : public testing_seams::CQuietWindowHost
+{
+ public:
+  SkinData* GetSkinData() override;
+  CWindowManager* GetWindowManager() override;
+  lua_State* GetScriptState() override;
+  wxDateTime GetDisplayMonth() override;
+  void SetDisplayMonth(const wxDateTime& date) override;
+  void Redraw(eRedraw kind) override;
+  void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override;
+  using CProgramActions::RedrawOne;
+  CWindowArray FindWindows(const wxString& key) override;
+  wxString GetSettingsFile() override;
+  CBackupCalendarFiles GetBackupCalendarFiles() override;
+  void ReloadSettings() override;
+
+  CRecordingScriptHost* m_Record = nullptr;  // set before any script runs
+};
+
 class CRecordingScriptHost : public CScriptHost
 {
  public:
+  explicit CRecordingScriptHost(const ProgramContext& program) : CScriptHost(program) {}
+
   CControlWindow* GetControlWindow() override { return m_Control; }
-  CCalendarManager* GetCalendarManager() override { return m_Calendars; }
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return nullptr; }
-  CTaskManager* GetTaskManager() override { return nullptr; }
-  wxDateTime GetDisplayMonth() override { return m_Month; }
-  void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
-  void RedrawWindows(bool full) override { m_Redraws.push_back({L"", full}); }
-  void RedrawMonthWindows() override { m_Redraws.push_back({L"month", false}); }
-  void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override;
-  CWindowArray FindWindows(const wxString& key) override;
-  wxString GetSettingsFile() override { return m_SettingsFile; }
-  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return m_CalendarFiles; }
-  void ReloadConfig() override { ++m_Reloads; }
 
   struct Redraw
   {
@@ -51,7 +67,6 @@ class CRecordingScriptHost : public CScriptHost
   };
 
   CControlWindow* m_Control = nullptr;
-  CCalendarManager* m_Calendars = nullptr;
   SkinData* m_Skins = nullptr;
   wxDateTime m_Month;
   std::vector<wxDateTime> m_MonthsSet;
@@ -61,6 +76,18 @@ class CRecordingScriptHost : public CScriptHost
   wxString m_SettingsFile;
   std::vector<std::pair<wxString, wxString>> m_CalendarFiles;
   int m_Reloads = 0;
+};
+
+// A script host of its own over a test program whose actions it records.
+struct CRecordingProgram
+{
+  CRecordingProgram() { actions.m_Record = &host; }
+  CRecordingProgram(const CRecordingProgram&) = delete;
+  CRecordingProgram& operator=(const CRecordingProgram&) = delete;
+
+  CRecordingActions actions;
+  testing_seams::TestProgram program{&actions};
+  CRecordingScriptHost host{program.Context()};
 };
 
 // The control window's host: the application's script state, nothing else.
@@ -93,10 +120,11 @@ class ScriptTest : public testing::Test
   const std::vector<std::pair<int, wxString>>& RequestsSoFar() const { return m_Requests; }
 
   CStateControlHost m_ControlHost;
-  CRecordingScriptHost m_Host;
+  CRecordingActions m_Actions;
   // The control window's services; its settings are the current ones
   // while the test runs.
-  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  testing_seams::TestProgram m_Program{&m_Actions};
+  CRecordingScriptHost m_Host{m_Program.Context()};
   CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Control = nullptr;
 

@@ -32,6 +32,7 @@
 #include "util/Log.h"
 #include "windows/WindowImplOSX.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 
 using testing_seams::PrepareAnswer;
 using testing_seams::ShownMessages;
@@ -208,9 +209,9 @@ TEST_F(SettingsReload, BackupsRunOneAfterTheOtherAndLeaveAWholeArchive)
   UseSettingsFile(L"[GlobalSettings]\nKept=1\n");
   CAppPaths::SetBackup(m_Dir + L"backup");
 
-  app.OrganizeBackups(2);
-  app.OrganizeBackups(2);
-  app.WaitForBackup();
+  app.m_Host->OrganizeBackups(2);
+  app.m_Host->OrganizeBackups(2);
+  app.m_Host->WaitForBackup();
 
   const wxString latest = CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP));
   ASSERT_FALSE(latest.empty());
@@ -557,7 +558,7 @@ TEST(SettingsDump, ShowsEveryLineBetweenItsMarkers)
 TEST(ApplicationTitle, NamesTheRealWordSizeOfTheBuild)
 {
   wxString expected = sizeof(void*) == 8 ? L"Plumetra 64-Bit 2.13.1" : L"Plumetra 2.13.1";
-  EXPECT_EQ(expected, CPlumetra::GetApplicationTitle());
+  EXPECT_EQ(expected, CProgramHost::Title());
 }
 
 TEST(HelpController, IsMadeAgainWhenTheLanguageChanges)
@@ -565,15 +566,15 @@ TEST(HelpController, IsMadeAgainWhenTheLanguageChanges)
   CPlumetra& app = wxGetApp();
   wxLogNull quiet;  // no help book is built here
   app.m_Config->m_SkinLanguage.m_Value = L"German";
-  wxHtmlHelpController* first = app.GetHelpController();
+  wxHtmlHelpController* first = app.m_Host->GetHelpController();
   ASSERT_NE(nullptr, first);
-  EXPECT_EQ(first, app.GetHelpController());
-  EXPECT_EQ(L"German", app.m_HelpLanguage);
+  EXPECT_EQ(first, app.m_Host->GetHelpController());
+  EXPECT_EQ(L"German", app.m_Host->m_HelpLanguage);
   app.m_Config->m_SkinLanguage.m_Value = L"French";
-  app.GetHelpController();
-  EXPECT_EQ(L"French", app.m_HelpLanguage);
-  app.m_HelpController.reset();
-  app.m_HelpLanguage.clear();
+  app.m_Host->GetHelpController();
+  EXPECT_EQ(L"French", app.m_Host->m_HelpLanguage);
+  app.m_Host->m_HelpController.reset();
+  app.m_Host->m_HelpLanguage.clear();
 }
 
 using ReleaseNotes = ScratchFolder;
@@ -652,6 +653,6 @@ TEST_F(FirstRun, TurnsItselfOffInTheFileUnlessOnlyTheSkinIsReplaced)
 
 TEST(DisplayMonth, IsTheFirstOfTheMonthAtMidnight)
 {
-  wxGetApp().SetDisplayMonth(wxDateTime(31, wxDateTime::Mar, 2026, 23, 59, 59));
+  wxGetApp().m_Host->SetDisplayMonth(wxDateTime(31, wxDateTime::Mar, 2026, 23, 59, 59));
   EXPECT_EQ(wxDateTime(1, wxDateTime::Mar, 2026), wxGetApp().m_DisplayMonth);
 }

@@ -36,6 +36,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
@@ -133,7 +134,8 @@ class CCountedWindow : public CWindowContainer
 };
 
 // The control window's host over the application object, as the program
-// wires it: redraws it asks for by hand count too.
+// wires it; the redraws it asks for by hand go to the application's window
+// host, its program's actions, and count too.
 class CApplicationHost : public CControlHost
 {
  public:
@@ -141,13 +143,9 @@ class CApplicationHost : public CControlHost
   CWindowManager* GetWindowManager() override { return App().m_WindowManager.get(); }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override { App().RedrawAll(false, true); }
-  void RedrawWindows(bool renew) override { App().RedrawAll(renew, false); }
-  void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
+  bool IsLoadingCalendars() override { return false; }
 
  private:
   static CPlumetra& App() { return wxGetApp(); }
@@ -188,7 +186,8 @@ class ChangeRedraws : public testing::Test
     // test does not reach are the test program's.
     const ProgramContext& rest = m_Program.Context();
     const ViewContext views{*app.m_CalendarManager, rest.alarms, rest.tasks, rest.categories, *app.m_Config, rest.windows};
-    m_Control = new CControlWindow(m_Host, ProgramContext{views, *app.m_PluginManager, rest.skins});
+    m_Context = std::make_unique<ProgramContext>(ProgramContext{views, *app.m_PluginManager, rest.skins});
+    m_Control = new CControlWindow(m_Host, *m_Context);
     app.m_ControlWindow = m_Control;
 
     CCalendarHandler* handler = app.m_CalendarManager->CreateHandler(L"home", L"iCalendar Format");
@@ -290,7 +289,9 @@ class ChangeRedraws : public testing::Test
   {
     std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), &lua_close);
     luaL_openlibs(state.get());
-    RegisterLuaFunctions(state.get(), CPlumetra::GetScriptHost());
+    // The application's script host over the control window's program.
+    CApplicationScriptHost host(wxGetApp(), *m_Context);
+    RegisterLuaFunctions(state.get(), &host);
     const std::string chunk = "Plumetra_CreateComponent([[" + Event("script-1", "Added") +
                               "]], 'home')\nPlumetra_FlushComponents()\nPlumetra_UpdateComponent([[" +
                               Event("script-1", "Changed") + "]])\nPlumetra_FlushComponents()\n";
@@ -329,6 +330,7 @@ class ChangeRedraws : public testing::Test
   wxString m_Selected;
   CApplicationHost m_Host;
   testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  std::unique_ptr<ProgramContext> m_Context;  // the control window's
   CControlWindow* m_Control = nullptr;
   CCountedWindow* m_Month = nullptr;
   CiCalendarHandler* m_Handler = nullptr;

@@ -19,6 +19,8 @@
 #include "control/TrayIcon.h"
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
+#include "shell/WindowPlacement.h"
 #include "shell/StepQueue.h"
 #include "util/Log.h"
 #include "windows/skinset/SkinData.h"
@@ -64,19 +66,19 @@ TEST(StoredPlacement, SnapsOnlyToTheEdgesOfTheDisplayItWasStoredFor)
       {"no edges", 0, 0, client, stored},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.expected, CPlumetra::SnapToStoredEdges(stored, size, c.edge, c.display, c.area)) << c.what;
+    EXPECT_EQ(c.expected, window_placement::SnapToStoredEdges(stored, size, c.edge, c.display, c.area)) << c.what;
 }
 
 TEST(CascadePlacement, NeverPlacedWindowsAreCentredAndStackedFromY100)
 {
   wxPoint cascade(0, 0);
-  EXPECT_EQ(wxPoint(860, 100), CPlumetra::NextCascadePosition(cascade, wxSize(200, 150), 1920));
-  EXPECT_EQ(wxPoint(834, 250), CPlumetra::NextCascadePosition(cascade, wxSize(251, 40), 1920));
-  EXPECT_EQ(wxPoint(860, 290), CPlumetra::NextCascadePosition(cascade, wxSize(200, 10), 1920));
+  EXPECT_EQ(wxPoint(860, 100), window_placement::NextCascadePosition(cascade, wxSize(200, 150), 1920));
+  EXPECT_EQ(wxPoint(834, 250), window_placement::NextCascadePosition(cascade, wxSize(251, 40), 1920));
+  EXPECT_EQ(wxPoint(860, 290), window_placement::NextCascadePosition(cascade, wxSize(200, 10), 1920));
   EXPECT_EQ(wxPoint(860, 300), cascade);
   // Wider than the display: the half is truncated toward zero.
   wxPoint wide(0, 0);
-  EXPECT_EQ(wxPoint(-50, 100), CPlumetra::NextCascadePosition(wide, wxSize(2021, 5), 1920));
+  EXPECT_EQ(wxPoint(-50, 100), window_placement::NextCascadePosition(wide, wxSize(2021, 5), 1920));
 }
 
 TEST(LinkedPlacement, AWindowIsDrawnAfterTheWindowItHangsFrom)
@@ -88,7 +90,7 @@ TEST(LinkedPlacement, AWindowIsDrawnAfterTheWindowItHangsFrom)
   std::vector<Box*> order;
   while (!list.empty())
   {
-    Box* next = CPlumetra::FollowLinks(list.front(), [&](Box* from) {
+    Box* next = window_placement::FollowLinks(list.front(), [&](Box* from) {
       bool present = std::find(list.begin(), list.end(), from->link) != list.end();
       return present ? from->link : nullptr;
     });
@@ -104,7 +106,7 @@ TEST(LinkedPlacement, CyclesEndAfter99LinksAndStackingAfter100Windows)
   a.link = &b;
   b.link = &a;
   int steps = 0;
-  Box* reached = CPlumetra::FollowLinks(&a, [&](Box* from) {
+  Box* reached = window_placement::FollowLinks(&a, [&](Box* from) {
     ++steps;
     return from->link;
   });
@@ -112,7 +114,7 @@ TEST(LinkedPlacement, CyclesEndAfter99LinksAndStackingAfter100Windows)
   EXPECT_EQ(&b, reached);  // 99 steps from A over a two-cycle
 
   std::vector<int> moves;
-  CPlumetra::StackAbove(
+  window_placement::StackAbove(
       1000, &a, [](Box* from) { return from->link; }, [](Box* box) { return box->height; },
       [&](Box*, int y) { moves.push_back(y); });
   ASSERT_EQ(100u, moves.size());
@@ -124,7 +126,7 @@ TEST(LinkedPlacement, GrowingUpwardsStacksTheChainAboveTheWindow)
   // The window's top is at 700; it hangs from A, which hangs from B.
   Box b{120}, a{80, &b};
   std::map<Box*, int> tops;
-  CPlumetra::StackAbove(
+  window_placement::StackAbove(
       700, &a, [](Box* from) { return from->link; }, [](Box* box) { return box->height; },
       [&](Box* box, int y) { tops[box] = y; });
   EXPECT_EQ(620, tops[&a]);
@@ -468,7 +470,7 @@ TEST_F(Actions, CallTheGlobalFunctionWithTheRunTimeArgumentsOnly)
   action.arguments.Add(L"#WINDOW#");
   action.runtimeArguments.Add(L"Skin::Kalender");
   action.runtimeArguments.Add(wxString::FromUTF8("Größe"));
-  wxGetApp().ExecuteAction(&action);
+  wxGetApp().m_Host->ExecuteAction(&action);
   lua_getglobal(state, "marked");
   EXPECT_EQ(std::string("Skin::Kalender|Größe"), lua_tostring(state, -1));
   lua_pop(state, 1);
@@ -490,11 +492,11 @@ TEST_F(Actions, AMissingOrFailingFunctionLogsOneErrorAndLeavesTheStackClean)
     testing_seams::Reset();
     Action action;
     action.name = c.name;
-    wxGetApp().ExecuteAction(&action);
+    wxGetApp().m_Host->ExecuteAction(&action);
     EXPECT_TRUE(testing_seams::LogContains(c.logged)) << c.name;
     EXPECT_EQ(0, lua_gettop(state)) << c.name;
   }
-  wxGetApp().ExecuteAction(nullptr);
+  wxGetApp().m_Host->ExecuteAction(nullptr);
 }
 
 // ---- Finding windows by key ----
@@ -516,7 +518,7 @@ protected:
   static wxString Found(const wxString& key)
   {
     wxString names;
-    for (CWindowContainer* window : wxGetApp().FindWindows(key))
+    for (CWindowContainer* window : wxGetApp().m_Host->FindWindows(key))
       names += (names.empty() ? L"" : L"|") + window->m_Name;
     return names;
   }
@@ -544,11 +546,11 @@ TEST_F(FindingWindows, KeysMatchNamesCopiesAndSkins)
 TEST_F(FindingWindows, TodayIsTheTodayWindowWhenTheSkinsHaveOne)
 {
   wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr, testing_seams::Views());
-  CWindowArray found = wxGetApp().FindWindows(L"Today");
+  CWindowArray found = wxGetApp().m_Host->FindWindows(L"Today");
   ASSERT_EQ(1u, found.size());
   EXPECT_EQ(wxGetApp().m_SkinData->todayWindow.get(), found[0]);
   // The special name is compared with regard to case.
   EXPECT_EQ(L"Today", Found(L"today"));
   wxGetApp().m_SkinData.reset();
-  EXPECT_TRUE(wxGetApp().FindWindows(L"Calendar").empty()) << "before any skin was loaded";
+  EXPECT_TRUE(wxGetApp().m_Host->FindWindows(L"Calendar").empty()) << "before any skin was loaded";
 }

@@ -897,10 +897,10 @@ namespace
 {
 // The program's window host as far as an import reaches it: its reads run
 // in the program's own loads.
-class CProgramReads : public testing_seams::CQuietWindowHost
+class CProgramReads : public testing_seams::CProgramsQuietHost
 {
 public:
-  using CQuietWindowHost::CQuietWindowHost;
+  using CProgramsQuietHost::CProgramsQuietHost;
   void RunRead(std::unique_ptr<CCalendarRead> read, std::function<void(bool)> done) override
   {
     wxGetApp().RunRead(std::move(read), std::move(done));

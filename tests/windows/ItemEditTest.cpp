@@ -17,6 +17,7 @@
 #include "windows/ItemEdit.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 
 namespace
@@ -25,7 +26,7 @@ using namespace desktop_test;
 
 // Runs no script: notes each action with the text the window held for
 // "#TEXT#" when it ran.
-class CTextActionHost : public CWindowHost
+class CTextActionHost : public testing_seams::CQuietWindowHost
 {
  public:
   struct Ran
@@ -34,12 +35,8 @@ class CTextActionHost : public CWindowHost
     wxString text;
   };
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action* action) override { m_Ran.push_back({action->name, m_Window->m_Substitutes[L"#TEXT#"]}); }
-  void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
 
   CWindowContainer* m_Window = nullptr;

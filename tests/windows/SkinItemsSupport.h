@@ -24,13 +24,14 @@
 #include "windows/Item.h"
 #include "windows/ItemGroupScroll.h"
 #include "windows/WindowContainer.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "common/TestViews.h"
 
 namespace skin_items_test
 {
 // The current host while it exists.
-class CRecordingHost : public CWindowHost
+class CRecordingHost : public testing_seams::CQuietWindowHost
 {
  public:
   struct Run
@@ -39,8 +40,6 @@ class CRecordingHost : public CWindowHost
     wxArrayString arguments;  // the run-time arguments
   };
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override
   {
@@ -48,14 +47,11 @@ class CRecordingHost : public CWindowHost
     CUtil::ResetTime(m_Month);
     m_Month.SetDay(1);
   }
-  wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action* action) override
   {
     if (action)
       m_Runs.push_back(Run{action->name, action->runtimeArguments});
   }
-  void RedrawAll(bool, bool) override {}
-  wxString GetApplicationTitle() override { return L"Plumetra"; }
 
   // Names of the actions run so far, in order.
   std::vector<wxString> Names() const

@@ -43,6 +43,7 @@
 #include "windows/skinset/SkinData.h"
 #include "windows/EdgeLayout.h"
 #include "windows/WindowAlarm.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
@@ -50,18 +51,15 @@ namespace
 {
 // The program around the alarm window: its store and alarm bookkeeping,
 // and the store's change notices passed on as the application does.
-class CAlarmTestHost : public CWindowHost, public CCalendarObserver
+class CAlarmTestHost : public testing_seams::CQuietWindowHost, public CCalendarObserver
 {
  public:
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return m_Windows; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
-  CCalendarManager* GetCalendarManager() override { return m_Store.get(); }
-  CAlarmManager* GetAlarmManager() override { return m_Alarms.get(); }
+  CCalendarManager* ViewStore() override { return m_Store.get(); }
+  CAlarmManager* ViewAlarms() override { return m_Alarms.get(); }
 
   void OnCalendarsChanged(const CStoreChange& /*change*/) override
   {

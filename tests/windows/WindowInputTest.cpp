@@ -25,6 +25,7 @@
 #include "util/AppPaths.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
@@ -37,19 +38,18 @@ using window_test::Config;
 
 // Stands in for the application around the windows and records what the
 // windows ask of it.
-class CTestHost : public CWindowHost
+class CTestHost : public testing_seams::CQuietWindowHost
 {
  public:
   SkinData* GetSkinData() override { return &m_Skins; }
   CWindowManager* GetWindowManager() override { return m_Manager; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool monthChangeOnly) override { m_RedrawAll.push_back(monthChangeOnly); }
+  void Redraw(eRedraw kind) override { m_RedrawAll.push_back(kind == eRedraw::MonthWindows); }
   wxString GetApplicationTitle() override { return L"Test"; }
   lua_State* GetScriptState() override { return m_State; }
   bool IsRedrawingAll() override { return m_RedrawingAll; }
-  void RedrawOne(CWindowContainer*) override { ++m_RedrawOne; }
+  void RedrawOne(CWindowContainer*, bool, wxPoint&) override { ++m_RedrawOne; }
+  using CProgramActions::RedrawOne;
   void RunCommand(wxCommandEvent& event) override { m_Commands.push_back(event.GetId()); }
   wxMenu* CreateContextMenu(CWindowContainer*, const wxPoint& point) override
   {

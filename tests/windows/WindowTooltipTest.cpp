@@ -18,6 +18,7 @@
 #include "model/TimeConverter.h"
 #include "util/Util.h"
 #include "windows/TooltipContents.h"
+#include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 #include "common/TestViews.h"
@@ -219,7 +220,7 @@ TEST_F(WindowTooltipTest, TheTrayTipOpensOnRequestOnlyAsShowTrayTipAllows)
 
 // ---- Texts ----
 
-class TooltipContentsTest : public testing::Test, public CWindowHost
+class TooltipContentsTest : public testing::Test, public testing_seams::CQuietWindowHost
 {
  protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
@@ -229,14 +230,9 @@ class TooltipContentsTest : public testing::Test, public CWindowHost
   {
   }
 
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
-  wxWindow* GetCommandWindow() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
+  CCalendarManager* ViewStore() override { return &m_Store; }
 
   CalendarComponent* Add(const char* kind, const std::vector<std::string>& lines,
                          std::vector<CCalendarHandler*> handlers = {})
