@@ -27,6 +27,13 @@
 #   idle     the whole process's CPU over USED_IDLE_SECONDS (default 60)
 #            after some use: a month step, an edit, the manager opened and
 #            closed (done unmeasured when their rows are not chosen)
+#   tasks    one task changed at a time, on starts of their own
+#            (row_tasks): a task deleted (taskdelete), its summary edited
+#            (taskedit), completed by Plumetra_SetTaskStatus (taskdone) and
+#            one added by Plumetra_CreateComponent (taskadd); the
+#            calendar's tasks are a fifth of its items, some sub-tasks of
+#            others. "done" is on disk, except for taskdone ("-"): many
+#            tasks of the file are completed already.
 # for example ROWS="delete edit" or ROWS=import. Every row but start and
 # import runs at each size above 0; each row is measured over RUNS (default
 # 5) starts, and the table gives its median with the lowest and highest
@@ -100,7 +107,7 @@ STEPS=${STEPS:-11}
 IDLE_SECONDS=${IDLE_SECONDS:-30}
 USED_IDLE_SECONDS=${USED_IDLE_SECONDS:-60}
 MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
-ROWS=${ROWS:-start import delete edit add options manager search sort print preview idle}
+ROWS=${ROWS:-start import delete edit add options manager search sort print preview idle tasks}
 RUNS=${RUNS:-5}
 PING_MS=${PING_MS:-100}
 IMPORT_ITEMS=${IMPORT_ITEMS:-10000}
@@ -116,7 +123,7 @@ sizes=("$@")
 chosen() { [[ " $ROWS " == *" $1 "* ]]; }
 
 benchmarks=(bench_handlers_write bench_manager_list bench_manager_search bench_manager_print bench_options_open
-  bench_model_calendar)
+  bench_model_calendar bench_lists_todo)
 if [[ "${SKIP_BUILD:-0}" != 1 ]]; then
   cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
   if grep -q '^benchmark_DIR:PATH=/' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
@@ -273,6 +280,14 @@ function Measure_Edit(uid, summary)
   end
   text = string.gsub(text, "\nSUMMARY[^\r\n]*", "\nSUMMARY:" .. summary, 1)
   Plumetra_UpdateComponent(text)
+end
+
+-- Adds a task `uid` with the summary, due early next year, as a new task
+-- saved from its editor into the calendar "Default".
+function Measure_AddTask(uid, summary)
+  Plumetra_CreateComponent("BEGIN:VTODO\r\nUID:" .. uid .. "\r\nSUMMARY:" .. summary ..
+    "\r\nDUE:20270105T090000Z\r\nEND:VTODO\r\n", "Default")
+  Plumetra_FlushComponents()
 end
 LUA
   fi
@@ -522,6 +537,63 @@ pick_plain_uids() {
     END { if (n) { print found[int(n / 2)]; print found[int(n / 2) + 1] } }')
 }
 
+# Three tasks of the calendar that stand alone (no rule, no parent and no
+# sub-task, not completed) with plain UIDs, for the task rows: sets
+# `plain_tasks`.
+pick_plain_tasks() {
+  mapfile -t plain_tasks < <(tr -d '\r' < "$1" | awk '
+    /^BEGIN:VTODO/ { inside = 1; uid = ""; plain = 1; next }
+    inside && /^(RRULE|RDATE|RECURRENCE-ID|RELATED-TO|STATUS:COMPLETED)/ { plain = 0 }
+    /^RELATED-TO:/ { parent[substr($0, 12)] = 1 }
+    inside && /^UID:/ { uid = substr($0, 5) }
+    /^END:VTODO/ { inside = 0; if (plain && uid ~ /^[A-Za-z0-9@._-]+$/) found[++n] = uid }
+    END {
+      for (i = int(n / 2); i <= n && shown < 3; i++) if (!(found[i] in parent)) { print found[i]; shown++ }
+    }')
+}
+
+# One task changed at a time at each size, RUNS starts each: delete, edit,
+# completion and a new task, as the task rows describe.
+row_tasks() {
+  local run outcome
+  for items in "${sizes[@]}"; do
+    [[ "$items" -gt 0 ]] || continue
+    make_template "$items"
+    pick_plain_tasks "$template/.plumetra2/Default.ics"
+    if ((${#plain_tasks[@]} < 3)); then
+      echo "Fewer than three plain tasks at $items items: no task rows" >&2
+      continue
+    fi
+    for run in $(seq 1 "$RUNS"); do
+      echo "Measuring the task rows at $items items, start $run of $RUNS" >&2
+      launch "$items" "tasks-$run"
+      begin_row
+      send -e "Plumetra_DeleteComponent('${plain_tasks[0]}')"
+      outcome=$(wait_file 120 lacks "UID:${plain_tasks[0]}")
+      settle
+      record taskdelete "$items" "$(ping_stop)" "$(log_block)" "$outcome"
+
+      begin_row
+      send -e "Measure_Edit('${plain_tasks[1]}', 'Measured task edit $run')"
+      outcome=$(wait_file 120 holds "SUMMARY:Measured task edit $run")
+      settle
+      record taskedit "$items" "$(ping_stop)" "$(log_block)" "$outcome"
+
+      begin_row
+      send -e "Plumetra_SetTaskStatus('${plain_tasks[2]}', 'COMPLETED')"
+      settle
+      record taskdone "$items" "$(ping_stop)" "$(log_block)" -
+
+      begin_row
+      send -e "Measure_AddTask('measured-task-$run@measure', 'Measured new task $run')"
+      outcome=$(wait_file 120 holds "SUMMARY:Measured new task $run")
+      settle
+      record taskadd "$items" "$(ping_stop)" "$(log_block)" "$outcome"
+      finish "tasks-$items-$run"
+    done
+  done
+}
+
 # The import of IMPORT_ITEMS items into an empty calendar, as `-I` hands a
 # file to the running program.
 row_import() {
@@ -755,6 +827,7 @@ bench_of() {
     sort) echo "bench_manager_list ^Sort/" ;;
     print) echo "bench_manager_print ^OpenDialog$" ;;
     preview) echo "bench_manager_print ^PreviewMonth$" ;;
+    tasks | taskdelete | taskedit | taskdone | taskadd) echo "bench_lists_todo ^Changed$" ;;
   esac
 }
 
@@ -847,4 +920,5 @@ print_rows() {
 chosen start && table_start
 chosen import && row_import
 rows_at_sizes
+chosen tasks && row_tasks
 print_rows

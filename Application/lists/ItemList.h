@@ -112,6 +112,26 @@ class CItemList : public CItem
   void AddGroupItem(std::unique_ptr<CItemGroupItem> row);
   void ClearExistingGroups();
 
+  // ---- Rows taken over from the last build ----
+  // For a subclass that can tell which rows of its last build the new one
+  // would make the same (what they show did not change): in place of
+  // ResetGroups, which files the last build's rows under their keys, the
+  // rows with a GUID are held by their index in the last build, as rows or
+  // as models, until EndKeepingRows; rows without one are filed as
+  // ResetGroups files them. A held row taken over keeps what its layout
+  // fitted; its place is laid out again.
+  void ResetGroupsKeepingRows();
+  // Whether the held row at `index` is there still, of the kind and depth,
+  // and shows the text and date.
+  bool HeldRowShows(size_t index, unsigned long kind, int depth, const wxString& text,
+                    const wxDateTime& date) const;
+  // Adds the held row as the next row with the value, as AddGroupItem adds
+  // a row; the caller appends its component.
+  void AddHeldRow(size_t index, const wxVariant& value);
+  // Files the held rows not taken over as ResetGroups would have, and
+  // drops the held models.
+  void EndKeepingRows();
+
   // The header text of a date for the window's settings; the format may
   // hold "%D", "%HF", "%HS", "%HE" besides ordinary date codes.
   static wxString CreateStringFromDate(wxDateTime date, CWindowContainer* window, wxString format);
@@ -258,6 +278,10 @@ class CItemList : public CItem
  private:
   // By row index, while any is released.
   CListRowModels m_RowModels;
+  // The last build's rows and models held by ResetGroupsKeepingRows, by
+  // their index then.
+  CItemGroupItems m_HeldRows;
+  CListRowModels m_HeldModels;
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;

@@ -4,6 +4,7 @@
 #include "lists/ItemList.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -46,6 +47,82 @@ void CItemList::ResetGroups()
   m_LastRows = std::move(m_Groups);
   m_LastRowsNext = 0;
   m_Groups.clear();
+}
+
+void CItemList::ResetGroupsKeepingRows()
+{
+  EndKeepingRows();
+  // Out of ResetGroups' reach, which drops the models and files the rows.
+  CItemGroupItems rows = std::move(m_Groups);
+  m_Groups.clear();
+  std::swap(m_HeldModels, m_RowModels);
+  ResetGroups();
+  m_HeldRows = std::move(rows);
+  // Headers are found by kind and order, as ResetGroups leaves them.
+  CItemGroupItems unnamed;
+  for (std::unique_ptr<CItemGroupItem>& row : m_HeldRows)
+    if (row && row->m_GUID.empty())
+      unnamed.push_back(std::move(row));
+  FileRows(unnamed, 0);
+}
+
+bool CItemList::HeldRowShows(size_t index, unsigned long kind, int depth, const wxString& text,
+                             const wxDateTime& date) const
+{
+  if (index >= m_HeldRows.size())
+    return false;
+  if (const CItemGroupItem* row = m_HeldRows[index].get())
+    return !row->m_Separator && row->m_Kind == kind && row->m_Depth == depth && row->m_Date == date &&
+           row->m_Text == text;
+  if (index >= m_HeldModels.size() || !m_HeldModels[index].released)
+    return false;
+  const CListRowModel& model = m_HeldModels[index];
+  return model.kind == kind && model.depth == depth && model.date == date && model.text == text;
+}
+
+void CItemList::AddHeldRow(size_t index, const wxVariant& value)
+{
+  if (std::unique_ptr<CItemGroupItem>& row = m_HeldRows[index])
+  {
+    row->m_Value = value;
+    AddGroupItem(std::move(row));
+    return;
+  }
+  CListRowModel& held = m_HeldModels[index];
+  const size_t at = m_Groups.size();
+  m_Groups.push_back(nullptr);
+  m_RowModels.resize(at + 1);
+  CListRowModel& model = m_RowModels[at];
+  // Swapped: wxString has no move.
+  model.kind = held.kind;
+  model.guid.swap(held.guid);
+  model.text.swap(held.text);
+  model.date = held.date;
+  model.value = value;
+  model.depth = held.depth;
+  model.multiline = held.multiline;
+  model.visible = held.visible;
+  model.linkRoom = held.linkRoom;
+  model.itemSize = held.itemSize;
+  model.looks = std::move(held.looks);
+  model.children = std::move(held.children);
+  model.placement = held.placement;
+  model.rect = held.rect;
+  model.released = true;
+  model.placed = false;
+  model.fitWidth = held.fitWidth;
+  model.estimated = held.estimated;
+  held.released = false;
+  ++m_Released;
+  // Where AddGroupItem keeps a row made.
+  if (!m_RowsOnDemand || at < c_RowsMadeAtBuild)
+    RemakeRow(at);
+}
+
+void CItemList::EndKeepingRows()
+{
+  FileRows(m_HeldRows, 0);
+  m_HeldModels.clear();
 }
 
 void CItemList::FileRows(CItemGroupItems& rows, size_t from)

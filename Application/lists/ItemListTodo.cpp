@@ -109,6 +109,7 @@ void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
 
 void CItemListTodo::SetWindow(CWindowContainer* window)
 {
+  m_ChangedSinceRows.unknown = true;
   CItemList::SetWindow(window);
   if (m_ProgressImage)
     m_ProgressImage->SetWindow(window);
@@ -176,6 +177,8 @@ const std::vector<CItemList::KindPrefix>& CItemListTodo::KindPrefixes() const
 
 void CItemListTodo::Set(const wxString& key, const wxString& value)
 {
+  // The rows' looks may change: none is taken over by the next build.
+  m_ChangedSinceRows.unknown = true;
   if (key.IsSameAs(L"empty.text", false))
   {
     m_EmptyText = value;
@@ -220,7 +223,8 @@ bool CItemListTodo::BuildInputs::operator==(const BuildInputs& other) const
          excludedCalendars == other.excludedCalendars && includedCategories == other.includedCategories &&
          excludedCategories == other.excludedCategories && headerFormat == other.headerFormat &&
          states == other.states && window == other.window && categories == other.categories &&
-         categoriesRevision == other.categoriesRevision && categoryMode == other.categoryMode;
+         categoriesRevision == other.categoriesRevision && categoryMode == other.categoryMode &&
+         calendarLooks == other.calendarLooks;
 }
 
 CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
@@ -262,6 +266,9 @@ CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
     inputs.categoriesRevision = m_Skin->m_Categories.Revision();
   }
   inputs.categoryMode = Context().settings.m_VisualCategoryMode.m_Value;
+  for (const auto& calendar : GetCalendars().m_Handlers)
+    if (calendar.second && !calendar.second->m_VisualCategory.empty())
+      inputs.calendarLooks << calendar.first << L'\n' << calendar.second->m_VisualCategory << L'\n';
   return inputs;
 }
 
@@ -306,8 +313,83 @@ std::unique_ptr<CItemListTodo::PendingBuild> CItemListTodo::StartBuild()
                                               Context().settings, WindowFilter());
   // Any change of the store from here on leaves what is made stale.
   m_PendingStale = false;
-  m_StoreWatch.Follow(&GetCalendars());
+  if (m_StoreWatch.Follow(&GetCalendars()))
+    m_ChangedSinceRows.unknown = true;
   return build;
+}
+
+std::vector<const CItem*> CItemListTodo::Templates() const
+{
+  std::vector<const CItem*> templates;
+  templates.reserve(m_GroupItems.size() + 1);
+  for (const std::unique_ptr<CItemGroupItem>& row : m_GroupItems) templates.push_back(row.get());
+  templates.push_back(m_Separator ? m_Separator.get() : nullptr);
+  return templates;
+}
+
+void CItemListTodo::NoteStoreChange(const CStoreChange& change)
+{
+  m_PendingStale = true;
+  ChangedTasks& changed = m_ChangedSinceRows;
+  // Past this many the rows are made anew all the same: the pairing looks
+  // each name up.
+  constexpr size_t c_MostNamed = 256;
+  if (change.everything || (change.tasks && change.taskUids.empty()) ||
+      changed.uids.size() + change.taskUids.size() > c_MostNamed)
+    changed.unknown = true;
+  if (changed.unknown)
+    return;
+  changed.uids.insert(changed.uids.end(), change.taskUids.begin(), change.taskUids.end());
+}
+
+std::vector<size_t> CItemListTodo::PairWithLastRows(const PendingBuild& build, bool multiline)
+{
+  const std::vector<SortableTodoItem>& now = build.records.m_All;
+  const std::vector<SortableTodoItem>& was = m_AllRecords;
+  if (m_ChangedSinceRows.unknown || now.empty() || m_RowOfRecord.size() != was.size() ||
+      m_Components.GetCount() != m_Groups.size() || multiline != m_RowsMultiline || !(build.inputs == m_RowsInputs) ||
+      m_Appearances.Revision() != m_RowsLooks || Templates() != m_RowsTemplates)
+    return {};
+  const std::vector<wxString>& named = m_ChangedSinceRows.uids;
+  // The changed tasks as they are now; one gone has none.
+  std::vector<const CalendarComponent*> changed;
+  CCalendarManager& store = GetCalendars();
+  for (const wxString& uid : named)
+    if (const CalendarComponent* task = store.GetComponent(uid))
+      changed.push_back(task);
+  std::sort(changed.begin(), changed.end());
+  const auto isChanged = [&changed](const CalendarComponent* task) {
+    return std::binary_search(changed.begin(), changed.end(), task);
+  };
+  // A record of the last build is read by its row only: the task it
+  // points at may be gone, and another task made at its address since.
+  // One at the address of a changed task is that task's, or a task's gone
+  // since: it goes either way.
+  const auto wasChanged = [&](size_t place) {
+    const size_t row = m_RowOfRecord[place];
+    return isChanged(was[place].m_Component) ||
+           (row < m_Groups.size() && std::find(named.begin(), named.end(), RowGuid(row)) != named.end());
+  };
+  // Both builds make their records in the store's order of its tasks, one
+  // task's listings in a row: apart from the changed tasks' records, the
+  // two lists pair up one by one.
+  std::vector<size_t> held(now.size(), SIZE_MAX);
+  size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size())
+  {
+    const CalendarComponent* before = i < was.size() ? was[i].m_Component : nullptr;
+    const CalendarComponent* after = j < now.size() ? now[j].m_Component : nullptr;
+    const bool changedAfter = after && isChanged(after);
+    if (before && before == after && !changedAfter)
+      held[j++] = m_RowOfRecord[i++];
+    else if (before && wasChanged(i))
+      ++i;
+    else if (changedAfter)
+      ++j;
+    else
+      return {};
+  }
+  return held;
 }
 
 bool CItemListTodo::StepBuild(PendingBuild& build, size_t most)
@@ -369,6 +451,14 @@ void CItemListTodo::Create(bool reload)
     }
   }
   m_PendingStale = false;
+  const bool multiline = m_Window ? Settings().ShowFullTodoSummary() : true;
+  // Read before the last build's records go: the rows they were shown by
+  // are taken over where their tasks did not change.
+  m_HeldRowOf = reload ? std::vector<size_t>() : PairWithLastRows(*build, multiline);
+  m_RowsInputs = build->inputs;
+  m_RowsMultiline = multiline;
+  m_RowsLooks = m_Appearances.Revision();
+  m_RowsTemplates = Templates();
   m_Records.clear();
   m_AllRecords.clear();
   m_AllRecords = std::move(build->records.m_All);
@@ -378,17 +468,25 @@ void CItemListTodo::Create(bool reload)
   m_CategoryLooks = std::move(build->looksSets);
   m_Records = std::move(build->records.m_Records);
   build.reset();
-  // A task listed under several groups has a row per listing: each is kept
-  // under its own key, or only the first would be re-used.
-  NumberFurtherListings();
-  ResetGroups();
+  if (m_HeldRowOf.empty())
+  {
+    // A task listed under several groups has a row per listing: each is
+    // kept under its own key, or only the first would be re-used.
+    NumberFurtherListings();
+    ResetGroups();
+  }
+  else
+  {
+    ResetGroupsKeepingRows();
+  }
   m_Components.Clear();
+  m_RowOfRecord.assign(m_AllRecords.size(), SIZE_MAX);
 
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
   m_PlainLooks.clear();
   m_CategoryRowLooks.clear();
-  m_BuildMultiline = m_Window ? Settings().ShowFullTodoSummary() : true;
+  m_BuildMultiline = multiline;
 
   m_BuildNow = CClock::Now();
   // A row per record at most, beside the headers and separators: grown row
@@ -396,6 +494,8 @@ void CItemListTodo::Create(bool reload)
   m_Groups.reserve(m_AllRecords.size() + 16);
   m_Components.reserve(m_AllRecords.size() + 16);
   wxString label;
+  // Records of one header share its text: only another text is compared.
+  const wxString* lastHeader = nullptr;
   bool anyTask = false;
   for (size_t k = 0; k < m_Records.size(); ++k)
   {
@@ -411,7 +511,13 @@ void CItemListTodo::Create(bool reload)
     const wxString& header = record->m_HeaderLabel ? *record->m_HeaderLabel : c_None;
     // Most records share the header of the one before: equal texts need no
     // comparison without case.
-    if (header != label && !header.IsSameAs(label, false))
+    bool another = false;
+    if (&header != lastHeader)
+    {
+      lastHeader = &header;
+      another = header != label && !header.IsSameAs(label, false);
+    }
+    if (another)
     {
       label = header;
       if (!m_Groups.empty())
@@ -452,6 +558,13 @@ void CItemListTodo::Create(bool reload)
       }
     }
   }
+  if (!m_HeldRowOf.empty())
+  {
+    CLog::DebugArgs(L"Task list %s: rows of the tasks left unchanged taken over from the last build", WindowName());
+    EndKeepingRows();
+    std::vector<size_t>().swap(m_HeldRowOf);
+  }
+  m_ChangedSinceRows = ChangedTasks{false, {}};
   // The rows are made: what is left of the readings are the rows' old UIDs.
   std::vector<RowReading>().swap(m_RowReadings);
   std::vector<const COwnedAppearanceItems*>().swap(m_RowLooks);

@@ -8,6 +8,7 @@
 // Owned by its window; GUI thread only.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -179,9 +180,15 @@ class CItemListTodo : public CItemList
   bool AddGroupItems(SortableTodoItem* record, int level);
   std::unique_ptr<CItemGroupItem> FillGroupItemData(SortableTodoItem* record);
   using RowReading = CTaskListBuild::RowReading;
-  // The row of the task's kind, or null; marks the record.
-  std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due,
-                                            const RowReading& reading);
+  // The row kind a record's task gets (c_NoKind: none has a template);
+  // marks the record as overdue or watched.
+  static constexpr unsigned long c_NoKind = ULONG_MAX;
+  unsigned long ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading);
+  // A row of that kind for the record, or null.
+  std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, unsigned long kind);
+  // The row of the last build that showed the record's task as the record
+  // shows it, taken over as its row at that depth; false when there is none.
+  bool AddHeldRow(SortableTodoItem* record, int level);
   void DrawProgress(CItemGroupItem& row, wxImage& target);
   void DrawDragFeedback(size_t index, wxImage& target);
   // Lets the pointer go and turns the tooltips back on after a press.
@@ -214,6 +221,8 @@ class CItemListTodo : public CItemList
     const CAppearanceContainer* categories = nullptr;  // only compared
     unsigned long long categoriesRevision = 0;
     int categoryMode = 0;
+    // Each calendar's visual category, which dresses its tasks' rows.
+    wxString calendarLooks;
     bool operator==(const BuildInputs& other) const;
   };
   // One of each set of category looks a build's records wear, by LooksHash.
@@ -244,7 +253,35 @@ class CItemListTodo : public CItemList
   std::unique_ptr<PendingBuild> m_Pending;
   // The store changed since the pending build began.
   bool m_PendingStale = false;
-  CStoreChangeWatch m_StoreWatch{[this] { m_PendingStale = true; }};
+  // The tasks the store changed since the rows were made; `unknown`: a
+  // change that names none, or no rows made yet.
+  struct ChangedTasks
+  {
+    bool unknown = true;
+    std::vector<wxString> uids;
+  };
+  ChangedTasks m_ChangedSinceRows;
+  void NoteStoreChange(const CStoreChange& change);
+  CStoreChangeWatch m_StoreWatch{[this](const CStoreChange& change) { NoteStoreChange(change); }};
+  // What the rows of the last build were made from: the inputs, the
+  // rows' looks and templates.
+  BuildInputs m_RowsInputs;
+  bool m_RowsMultiline = true;
+  unsigned long long m_RowsLooks = 0;
+  std::vector<const CItem*> m_RowsTemplates;
+  std::vector<const CItem*> Templates() const;
+  // For each record of the last build (by place in m_AllRecords) the index
+  // of its row; SIZE_MAX: none.
+  std::vector<size_t> m_RowOfRecord;
+  // While Create makes the rows: for each new record (by place) the row of
+  // the last build that showed its task, the task being one the store did
+  // not change since (SIZE_MAX: none). Empty when the rows are all made
+  // anew.
+  std::vector<size_t> m_HeldRowOf;
+  // Pairs the records of the build with those of the last one, whose rows
+  // are still there: empty when some record cannot be paired or a change
+  // was not named.
+  std::vector<size_t> PairWithLastRows(const PendingBuild& build, bool multiline);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   // The time the rows' states are told at: one reading of the clock for

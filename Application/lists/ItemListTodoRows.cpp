@@ -1,6 +1,7 @@
 #include "lists/ItemListTodo.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,67 +27,94 @@ using calendar_day::SameDay;
 
 bool CItemListTodo::AddGroupItems(SortableTodoItem* record, int level)
 {
-  std::unique_ptr<CItemGroupItem> row = FillGroupItemData(record);
-  if (!row)
-    return false;
-  row->m_Depth = level;
-  AddGroupItem(std::move(row));
-  m_Components.Add(record->m_Component);
+  if (!AddHeldRow(record, level))
+  {
+    std::unique_ptr<CItemGroupItem> row = FillGroupItemData(record);
+    if (!row)
+      return false;
+    row->m_Depth = level;
+    AddGroupItem(std::move(row));
+    m_Components.Add(record->m_Component);
+  }
+  m_RowOfRecord[static_cast<size_t>(record - m_AllRecords.data())] = m_Groups.size() - 1;
   for (SortableTodoItem* child : record->m_Children)
     AddGroupItems(child, level + 1);
   return true;
 }
 
-std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, const wxDateTime& due,
-                                                         const RowReading& reading)
+bool CItemListTodo::AddHeldRow(SortableTodoItem* record, int level)
 {
-  CTaskManager& states = GetTaskManager();
+  const size_t place = static_cast<size_t>(record - m_AllRecords.data());
+  if (m_HeldRowOf.empty() || m_HeldRowOf[place] == SIZE_MAX || !record->m_Component)
+    return false;
+  // The task is as it was: its text, reading and category looks are, and
+  // the kind tells what the clock or its sub-tasks changed.
+  const unsigned long kind = ChooseKind(record, record->m_Due, m_RowReadings[place]);
+  const size_t held = m_HeldRowOf[place];
+  if (kind == c_NoKind || !HeldRowShows(held, kind, level, record->m_Text, record->m_Due))
+    return false;
+  CItemList::AddHeldRow(held, record->m_GroupValue ? *record->m_GroupValue : wxVariant());
+  m_Components.Add(record->m_Component);
+  // As a row made anew takes it over.
+  wxString().swap(record->m_Text);
+  return true;
+}
+
+unsigned long CItemListTodo::ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading)
+{
+  record->m_DueWatch = due;
+  record->m_Overdue = false;
   int variant = VARIANT_NO_SUBTASKS;
-  const wxString& uid = *record->m_Uid;
   if (record->m_HasSubtasks)
-    variant = states.AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
-  // Only a task listed more than once has further listings to count.
-  const int ordinal =
-      record->m_Shared ? m_Listings[std::wstring_view(uid.wx_str(), uid.length())]++ : 0;
-  const wxString further = ordinal ? ListingKey(uid, ordinal) : wxString();
-  const wxString& key = ordinal ? further : uid;
-  const auto attempt = [&](unsigned long kind) {
-    std::unique_ptr<CItemGroupItem> row;
-    // Dressed by FillGroupItemData, which replaces the kind's looks anyway.
-    if (m_GroupItems[kind + variant])
-      row = CreateGroupItem(kind + variant, key, false);
-    if (!row)
-      row = CreateGroupItem(kind, key, false);
-    return row;
+    variant = GetTaskManager().AreSubtasksCollapsed(*record->m_Uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
+  const auto has = [this](unsigned long kind) { return kind < m_GroupItems.size() && m_GroupItems[kind]; };
+  // The kind's variant for the record's sub-tasks, else its plain template.
+  const auto kindOf = [&](unsigned long kind) {
+    if (has(kind + variant))
+      return kind + variant;
+    return has(kind) ? kind : c_NoKind;
   };
 
-  std::unique_ptr<CItemGroupItem> row;
+  unsigned long kind = c_NoKind;
   const int status = reading.status;
   if (status == ICAL_STATUS_CANCELLED || status == ICAL_STATUS_COMPLETED)
   {
-    row = attempt(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
+    kind = kindOf(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
     record->m_DueWatch = wxDateTime();
   }
   else if (due.IsValid() && due < m_BuildNow)
   {
-    row = attempt(ROW_OVERDUE);
+    kind = kindOf(ROW_OVERDUE);
     record->m_Overdue = true;
   }
-  if (!row)
+  if (kind == c_NoKind)
   {
     const int priority = reading.priority;
     if (priority >= 1 && priority <= 4)
-      row = attempt(ROW_HIGH_PRIORITY);
+      kind = kindOf(ROW_HIGH_PRIORITY);
     else if (priority == 5)
-      row = attempt(ROW_MEDIUM_PRIORITY);
+      kind = kindOf(ROW_MEDIUM_PRIORITY);
     else if (priority >= 6)
-      row = attempt(ROW_LOW_PRIORITY);
+      kind = kindOf(ROW_LOW_PRIORITY);
   }
-  if (!row && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, m_BuildNow))
-    row = attempt(ROW_DUE_TODAY);
-  if (!row)
-    row = attempt(ROW_ITEM);
-  return row;
+  if (kind == c_NoKind && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, m_BuildNow))
+    kind = kindOf(ROW_DUE_TODAY);
+  if (kind == c_NoKind)
+    kind = kindOf(ROW_ITEM);
+  return kind;
+}
+
+std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, unsigned long kind)
+{
+  const wxString& uid = *record->m_Uid;
+  // Only a task listed more than once has further listings to count.
+  const int ordinal =
+      record->m_Shared ? m_Listings[std::wstring_view(uid.wx_str(), uid.length())]++ : 0;
+  if (kind == c_NoKind)
+    return nullptr;
+  const wxString further = ordinal ? ListingKey(uid, ordinal) : wxString();
+  // Dressed by FillGroupItemData, which replaces the kind's looks anyway.
+  return CreateGroupItem(kind, ordinal ? further : uid, false);
 }
 
 std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoItem* record)
@@ -98,13 +126,11 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (!record->m_Component)
     return nullptr;
   const wxDateTime due = record->m_Due;
-  record->m_DueWatch = due;
-  record->m_Overdue = false;
   // The records are made with their readings, in one array each.
   const size_t place = static_cast<size_t>(record - m_AllRecords.data());
   RowReading& reading = m_RowReadings[place];
   const COwnedAppearanceItems* categoryLooks = m_RowLooks[place];
-  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due, reading);
+  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, ChooseKind(record, due, reading));
   if (!row)
     return nullptr;
 

@@ -493,6 +493,7 @@ void CCalendarManager::NoteChange(CalendarComponent* record, CStoreChange& into)
   {
     case ICAL_VTODO_COMPONENT:
       into.tasks = true;
+      into.taskUids.push_back(CUtil::GetGUID(component));
       // As the day queries choose the tasks they list.
       if (IsMarkedForCalendars(component) ||
           (m_Settings && m_Settings->m_ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString)))

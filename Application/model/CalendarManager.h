@@ -426,22 +426,27 @@ private:
 };
 
 // A view's ear on the store it reads: every change the store reports calls
-// `changed`, as what the view kept from the store is stale then. Follow
-// points it at the store the view reads now. GUI thread.
+// `changed`, as what the view kept from the store is stale then; the second
+// form hears what the change touched. Follow points it at the store the
+// view reads now. GUI thread.
 class CStoreChangeWatch : public CCalendarObserver
 {
 public:
-  explicit CStoreChangeWatch(std::function<void()> changed) : m_Changed(std::move(changed)) {}
+  explicit CStoreChangeWatch(std::function<void()> changed)
+      : m_Changed([changed = std::move(changed)](const CStoreChange&) { changed(); })
+  {
+  }
+  explicit CStoreChangeWatch(std::function<void(const CStoreChange&)> changed) : m_Changed(std::move(changed)) {}
 
   // Registers with `store` (null: none); true when it is another store than
   // the one followed before, which the caller's kept answers did not come from.
   bool Follow(CCalendarManager* store);
 
-  void OnCalendarsChanged(const CStoreChange& /*change*/) override { m_Changed(); }
-  void OnComponentRemoved(const wxString& /*uid*/, const CStoreChange& /*change*/) override { m_Changed(); }
+  void OnCalendarsChanged(const CStoreChange& change) override { m_Changed(change); }
+  void OnComponentRemoved(const wxString& /*uid*/, const CStoreChange& change) override { m_Changed(change); }
 
 private:
-  std::function<void()> m_Changed;
+  std::function<void(const CStoreChange&)> m_Changed;
   const CCalendarManager* m_Store = nullptr;
   CCalendarObserverRegistration m_Registration;
 };

@@ -28,6 +28,9 @@ struct CStoreChange
   // (CEventSpanIndex::c_Open) for an event without end.
   std::vector<std::pair<int, int>> days;
   bool tasks = false;          // a task changed
+  // The UID of every task changed, while not everything; a task may be
+  // named more than once.
+  std::vector<wxString> taskUids;
   bool calendarTasks = false;  // a changed task is one that days show too
   int items = 0;               // items named so far
 
@@ -54,6 +57,7 @@ struct CStoreChange
     everything = everything || other.everything;
     days.insert(days.end(), other.days.begin(), other.days.end());
     tasks = tasks || other.tasks;
+    taskUids.insert(taskUids.end(), other.taskUids.begin(), other.taskUids.end());
     calendarTasks = calendarTasks || other.calendarTasks;
     items += other.items;
   }

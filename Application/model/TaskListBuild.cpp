@@ -190,6 +190,9 @@ bool CTaskListBuild::Step(View& view, size_t most)
       return true;
     case SORT:
       CTaskTree::Sort(m_Records);
+      m_Stage = TIES;
+      return true;
+    case TIES:
       SortTiesAsQueried(m_Records);
       m_Stage = DONE;
       return false;

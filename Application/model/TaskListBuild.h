@@ -165,6 +165,7 @@ class CTaskListBuild
     ORDER,   // the tree
     LABELS,  // the header labels
     SORT,
+    TIES,    // records tied on both keys, in the query's order
     DONE
   };
   // The records of the tasks [from, to) of the build's tasks.

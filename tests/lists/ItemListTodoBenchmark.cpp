@@ -27,6 +27,10 @@
 //            prepared first in steps, as a redraw in slices gives it turns
 //            of its own: the time is the build after them; step_ms and
 //            steps: the longest step and how many there were
+//   Changed  one task's due date changed in the store, then the list's
+//            build prepared in steps and its rows made, laid out and drawn,
+//            as a redraw of the one window showing the change does: the
+//            time is that last turn; step_ms and steps as above
 // First and FirstAfterLoad count the heap the window holds after its first
 // build ("kept", bytes in use by malloc); after a load that includes the
 // readings the build took of the store's tasks.
@@ -360,6 +364,51 @@ void PreparedAfterLoad(benchmark::State& state)
   state.counters["steps"] = steps;
 }
 
+void Changed(benchmark::State& state)
+{
+  Loaded();
+  TodoListWindow tasks(true);
+  tasks.frame->Create();
+  tasks.frame->Initialize(false);
+  wxString uid;
+  for (size_t i = 0; i < tasks.list->m_Components.GetCount() && uid.empty(); ++i)
+    if (CalendarComponent* task = tasks.list->m_Components[i])
+      uid = CUtil::GetGUID(task->m_Component.get());
+  if (uid.empty())
+  {
+    state.SkipWithError("no task to change");
+    return;
+  }
+  CCalendarManager& store = tasks.list->GetCalendars();
+  wxImage image;
+  double longest = 0;
+  int steps = 0;
+  bool later = false;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    image = Blank(tasks.window);
+    later = !later;
+    // A copy replaces it, as an edit's does.
+    CalendarComponent* task = store.GetComponent(uid);
+    IcalComponentPtr copy(icalcomponent_new_clone(task->m_Component.get()));
+    icalcomponent_set_due(copy.get(), icaltime_from_string(later ? "20261120T090000" : "20260105T090000"));
+    store.AddComponent(std::move(copy), task->m_Handlers, CCalendarManager::MODE_OVERWRITE);
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
+    const bench_harness::PreparedSteps prepared =
+        bench_harness::PrepareInSteps([&] { return tasks.list->PrepareBuildStep(); });
+    longest = std::max(longest, prepared.longestMs);
+    steps = prepared.steps;
+    state.ResumeTiming();
+    tasks.frame->Create();
+    tasks.frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks.Draw(image));
+  }
+  state.counters["step_ms"] = longest;
+  state.counters["steps"] = steps;
+}
+
 void Build(benchmark::State& state)
 {
   Loaded();
@@ -384,5 +433,6 @@ BENCHMARK(FirstAfterLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstInGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoadInGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreparedAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(Changed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

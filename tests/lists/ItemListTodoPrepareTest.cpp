@@ -197,4 +197,103 @@ TEST_F(TodoList, PreparedRecordsAreNotUsedAfterAChange)
     EXPECT_EQ(RowLooks(whole), RowLooks(prepared));
   }
 }
+
+const wchar_t* const c_TakenOver = L"rows of the tasks left unchanged taken over";
+
+// One task changed through the store, as an edit, a new task or a delete
+// changes it: the list built again takes over the rows of the tasks left
+// as they were, and shows what a list built from nothing shows. Past the
+// fixture's tasks, enough plain ones that most rows are kept as models.
+TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  std::string fillers;
+  for (int i = 0; i < 90; ++i)
+    fillers += Task("f" + std::to_string(i) + "@x", "Filler " + std::to_string(100 + i),
+                    i % 3 ? "CATEGORIES:Work\r\n" : "DUE:20260301T090000\r\n");
+  const auto add = [this](const std::string& text) {
+    IcalComponentPtr task(icalcomponent_new_from_string(text.c_str()));
+    ASSERT_TRUE(task);
+    CalendarComponent* sibling = m_Store.m_Store.GetComponent(L"lone@x");
+    ASSERT_TRUE(sibling);
+    ASSERT_TRUE(m_Store.m_Store.AddComponent(std::move(task), sibling->m_Handlers, CCalendarManager::MODE_OVERWRITE));
+    bool allWritten = true;
+    m_Store.m_Store.FlushComponents(allWritten);
+  };
+  const struct
+  {
+    const char* name;
+    eTodoListSorting primary, secondary;
+    bool hideCompleted;
+    std::function<void()> change;
+    bool takesOver = true;  // rows of the last build are taken over
+  } cases[] = {
+      {"a task added under two categories", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [&] { add(Task("new@x", "Newcomer", "CATEGORIES:Home,Work\r\nDUE:20260219T090000\r\n")); }},
+      {"a sub-task added", TODO_SORT_DUE_DATE, TODO_SORT_ALPHABETICAL, false,
+       [&] { add(Task("kid@x", "Kid", "RELATED-TO:lone@x\r\n")); }},
+      {"a task deleted", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [this] { EXPECT_TRUE(m_Store.m_Store.DeleteComponent(L"f4@x", nullptr, true, true)); }},
+      {"a parent deleted: its sub-task left as an orphan", TODO_SORT_DUE_DATE, TODO_SORT_ALPHABETICAL, false,
+       [this] { EXPECT_TRUE(m_Store.m_Store.DeleteComponent(L"c1@x", nullptr, true, true)); }},
+      {"the due date moved to another day", TODO_SORT_DUE_DATE, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("f0@x", ICAL_DUE_PROPERTY, {"DUE:20260218T090000"}); }},
+      {"a category taken off a task listed under two", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [this] { Replace("p@x", ICAL_CATEGORIES_PROPERTY, {"CATEGORIES:Work"}); }},
+      {"a category given: only the row's looks change", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("lone@x", ICAL_CATEGORIES_PROPERTY, {"CATEGORIES:Home"}); }},
+      {"a link given: only the row's button changes", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("f5@x", ICAL_URL_PROPERTY, {"URL:https://example.org/f5"}); }},
+      {"no task changed, but one fell due since", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [] { CClock::Set(testing_seams::DefaultNow() + wxTimeSpan::Hours(8)); }},
+      {"the calendar given a visual category: no task changed, every row's looks may", TODO_SORT_ALPHABETICAL,
+       TODO_SORT_ALPHABETICAL, false,
+       [this] { m_Store.m_Store.FindHandler(L"local")->m_VisualCategory = L"Home"; }, false},
+      {"a task completed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("lone@x", ICAL_STATUS_PROPERTY, {"STATUS:COMPLETED"}); }},
+      {"a task completed while completed ones are hidden", TODO_SORT_STATUS, TODO_SORT_PRIORITY, true,
+       [this] { Replace("f7@x", ICAL_STATUS_PROPERTY, {"STATUS:COMPLETED"}); }},
+      {"a sub-task moved under another parent", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [this] { Replace("g@x", ICAL_RELATEDTO_PROPERTY, {"RELATED-TO:lone@x"}); }},
+      {"a sub-task of a folded tree renamed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("h@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Under folded, renamed"}); }},
+      {"a folded parent renamed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("col@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:A folded one"}); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CClock::Set(testing_seams::DefaultNow());
+    Sorting(c.primary, c.secondary);
+    Setting(&CConfig::m_TodoListHideCompleted, c.hideCompleted);
+    m_Host.m_States.m_TaskStates.clear();
+    m_Host.m_States.m_TaskStates[L"col@x"] = true;
+    m_Calendars.clear();
+    m_Store.m_Store.Clear(wxString(), false);
+    Calendar(Tasks() + fillers);
+    CTodoListWindow kept(AllSlots(), true);
+    AddCategoryLooks(kept);
+    kept.Build();
+    ASSERT_GT(kept.m_List->m_Groups.size(), 64u);
+    c.change();
+    const int taken = testing_seams::CountLogLines(c_TakenOver);
+    // Prepared in steps, as the program's redraw of the window does.
+    kept.m_List->m_TasksPerPrepareStep = 16;
+    while (kept.m_List->PrepareBuildStep())
+    {
+    }
+    kept.Build();
+    EXPECT_EQ(taken + (c.takesOver ? 1 : 0), testing_seams::CountLogLines(c_TakenOver));
+    CTodoListWindow whole(AllSlots(), true);
+    AddCategoryLooks(whole);
+    whole.Build();
+    EXPECT_EQ(whole.Rows(), kept.Rows());
+    EXPECT_EQ(RowTasks(*whole.m_List), RowTasks(*kept.m_List));
+    EXPECT_EQ(RowLooks(whole), RowLooks(kept));
+    EXPECT_EQ(RowRects(whole), RowRects(kept));
+    EXPECT_EQ(whole.m_List->m_RowsHeight, kept.m_List->m_RowsHeight);
+    EXPECT_EQ(whole.m_List->NextTimedChange(), kept.m_List->NextTimedChange());
+  }
+}
 }  // namespace

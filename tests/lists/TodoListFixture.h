@@ -70,21 +70,24 @@ class TodoList : public testing::Test
     CalendarComponent* task = m_Store.m_Store.GetComponent(uid);
     return task ? task->m_Component.get() : nullptr;
   }
-  // Every property of `kind` of a live task replaced by `lines`, as the
-  // model changes a task in place.
+  // Every property of `kind` of a live task replaced by `lines`, as an
+  // edit changes a task: a changed copy through the store, whose notice
+  // names the task.
   void Replace(const wxString& uid, icalproperty_kind kind, const std::vector<const char*>& lines)
   {
     CalendarComponent* task = m_Store.m_Store.GetComponent(uid);
     ASSERT_TRUE(task);
-    icalcomponent* ical = task->m_Component.get();
-    while (icalproperty* old = icalcomponent_get_first_property(ical, kind))
+    IcalComponentPtr copy(icalcomponent_new_clone(task->m_Component.get()));
+    while (icalproperty* old = icalcomponent_get_first_property(copy.get(), kind))
     {
-      icalcomponent_remove_property(ical, old);
+      icalcomponent_remove_property(copy.get(), old);
       icalproperty_free(old);
     }
     for (const char* line : lines)
-      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
-    task->m_Times.Reset();
+      icalcomponent_add_property(copy.get(), icalproperty_new_from_string(line));
+    ASSERT_TRUE(m_Store.m_Store.AddComponent(std::move(copy), task->m_Handlers, CCalendarManager::MODE_OVERWRITE));
+    bool allWritten = true;
+    m_Store.m_Store.FlushComponents(allWritten);
   }
 
   CTaskStore m_Store;
