@@ -225,7 +225,6 @@ private:
   const icalerrorstate m_Saved;
 };
 
-
 // The calling thread's CPU so far, in ms.
 long long ThreadCpuMs()
 {
