@@ -1,7 +1,6 @@
 #include "handlers/CalendarTextParse.h"
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 
 #include <libical/ical.h>
 
+#include "util/CpuTime.h"
 #include "util/IcalWalk.h"
 
 namespace calendar_text
@@ -224,16 +224,6 @@ public:
 private:
   const icalerrorstate m_Saved;
 };
-
-// The calling thread's CPU so far, in ms.
-long long ThreadCpuMs()
-{
-  rusage usage{};
-  if (getrusage(RUSAGE_THREAD, &usage) != 0)
-    return 0;
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 }  // namespace
 
 namespace
@@ -305,7 +295,7 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
         {
           workers.emplace_back([&, run] {
             parseRun(run);
-            helpersCpuMs[run] = ThreadCpuMs();
+            helpersCpuMs[run] = cpu_time::Ms(RUSAGE_THREAD);
           });
         }
         catch (const std::system_error&)

@@ -1,13 +1,12 @@
 #include "shell/CalendarLoad.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/CalendarRead.h"
 #include "model/CalendarManager.h"
+#include "util/CpuTime.h"
 #include "util/Log.h"
 
 namespace
@@ -29,17 +28,6 @@ const int c_ProgressRedrawMs = 2500;
 // The bounds of a slice's item count, whatever the last one took.
 const size_t c_MinSliceItems = 100;
 const size_t c_MaxSliceItems = 50000;
-
-// What every thread of the process (RUSAGE_SELF) or the calling one
-// (RUSAGE_THREAD) has spent, in milliseconds.
-long long CpuMs(int who = RUSAGE_SELF)
-{
-  rusage usage{};
-  if (getrusage(who, &usage) != 0)
-    return 0;
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 }  // namespace
 
 CCalendarLoad::CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
@@ -87,8 +75,8 @@ bool CCalendarLoad::StartInBackground()
     return false;
   m_Running = true;
   m_Started = std::chrono::steady_clock::now();
-  m_StartCpuMs = CpuMs();
-  m_StartGuiCpuMs = CpuMs(RUSAGE_THREAD);
+  m_StartCpuMs = cpu_time::Ms();
+  m_StartGuiCpuMs = cpu_time::Ms(RUSAGE_THREAD);
   m_LastRedraw = m_Started;
   m_Worker = std::thread([this] { Work(); });
   m_Timer.StartOnce(c_SlicePauseMs);
@@ -115,7 +103,7 @@ void CCalendarLoad::Work()
     if (!entry.read)
       continue;
     entry.read->Parse();
-    m_ParseCpuMs = CpuMs(RUSAGE_THREAD) + (m_HelpersCpuMs += entry.read->HelpersCpuMs());
+    m_ParseCpuMs = cpu_time::Ms(RUSAGE_THREAD) + (m_HelpersCpuMs += entry.read->HelpersCpuMs());
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       entry.parsed = true;
@@ -217,9 +205,9 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
   }
   const auto started = std::chrono::steady_clock::now();
   const size_t current = m_Current;
-  const long long sliceStartCpuMs = CpuMs(RUSAGE_THREAD);
+  const long long sliceStartCpuMs = cpu_time::Ms(RUSAGE_THREAD);
   const bool done = Step(m_SliceItems, false);
-  m_SlicesCpuMs += CpuMs(RUSAGE_THREAD) - sliceStartCpuMs;
+  m_SlicesCpuMs += cpu_time::Ms(RUSAGE_THREAD) - sliceStartCpuMs;
   if (done)
   {
     if (m_Worker.joinable())
@@ -234,8 +222,8 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                std::chrono::steady_clock::now() - m_Started)
                                                .count()),
-                    m_ParseCpuMs + m_SlicesCpuMs, m_ParseCpuMs, m_SlicesCpuMs, CpuMs() - m_StartCpuMs,
-                    CpuMs(RUSAGE_THREAD) - m_StartGuiCpuMs);
+                    m_ParseCpuMs + m_SlicesCpuMs, m_ParseCpuMs, m_SlicesCpuMs, cpu_time::Ms() - m_StartCpuMs,
+                    cpu_time::Ms(RUSAGE_THREAD) - m_StartGuiCpuMs);
     // `done` must not end this object: it runs inside the object's timer.
     if (m_Done)
       m_Done();
