@@ -28,8 +28,8 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
+#include "util/Log.h"
 #include "util/Util.h"
-#include "util/WorkerCall.h"
 #include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
 
@@ -190,6 +190,14 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
 
   const bool todos = m_ShowTodos;
   auto report = [window = wxWeakRef<CDialogNewManager>(this), todos](bool written, int count) {
+    // The program waits for the file at its end and at a refresh, which
+    // take the window first: no message then, only the log's.
+    if (!window)
+    {
+      if (!written)
+        CLog::Error(L"CDialogNewManager: The export could not be written");
+      return;
+    }
     if (!written)
     {
       CDialogMessage::Error(window.get(), L"Plumetra", _("Export failed!"));
@@ -204,7 +212,7 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
   // written.
   if (std::unique_ptr<CCalendarExport> out = handler->BeginExport(path))
   {
-    CExportRun::Start(m_Context.program.store, std::move(out), uids, report);
+    CExportRun::Start(m_Context.program.store, m_Context.program.windows, std::move(out), uids, report);
     return;
   }
   // Gathered only now: the store may have let items go while the dialogs
@@ -257,14 +265,22 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
   // to the store's worker, are done.
   m_Context.program.store.WaitForWrites(nullptr);
   // The archive of large calendars takes seconds to pack: it is made
-  // beside the windows, as the daily backup is, and reported when done.
+  // beside the windows, as the daily backup is, and reported when done. The
+  // program holds its end and its refreshes for it: a quit meanwhile would
+  // have cut it off, unannounced, with the toolkit going down under it.
   auto stored = std::make_shared<wxArrayString>();
-  worker_call::Run(
+  m_Context.program.windows.RunFileWork(
       [stored, path = wxString(path.wc_str()), settings = wxString(m_Context.files.GetSettingsFile().wc_str()),
        calendars = m_Context.files.GetBackupCalendarFiles()] {
         *stored = CBackupHelper::CreateBackup(path, settings, calendars);
       },
       [stored, path, window = wxWeakRef<CDialogNewManager>(this)] {
+        if (!window)
+        {
+          if (stored->empty())
+            CLog::Error(L"CDialogNewManager: Unable to create the backup file " + path);
+          return;
+        }
         if (!wxFileName::FileExists(path))
         {
           CDialogMessage::Error(window.get(), _("Write error!"), _("Unable to create the backup file."));

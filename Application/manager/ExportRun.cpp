@@ -5,7 +5,7 @@
 #include "handlers/CalendarRead.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
-#include "util/WorkerCall.h"
+#include "windows/ProgramActions.h"
 
 namespace
 {
@@ -15,17 +15,17 @@ const int c_SlicePauseMs = 5;
 const size_t c_ItemsPerClockRead = 32;
 }  // namespace
 
-void CExportRun::Start(CCalendarManager& store, std::unique_ptr<CCalendarExport> out, const wxArrayString& uids,
-                       Report report)
+void CExportRun::Start(CCalendarManager& store, CProgramActions& actions, std::unique_ptr<CCalendarExport> out,
+                       const wxArrayString& uids, Report report)
 {
-  auto run = std::make_shared<CExportRun>(store, std::move(out), uids, std::move(report));
+  auto run = std::make_shared<CExportRun>(store, actions, std::move(out), uids, std::move(report));
   run->m_Self = run;
   run->m_Timer.StartOnce(1);
 }
 
-CExportRun::CExportRun(CCalendarManager& store, std::unique_ptr<CCalendarExport> out, const wxArrayString& uids,
-                       Report report)
-    : m_Store(store), m_Out(std::move(out)), m_Uids(uids), m_Report(std::move(report))
+CExportRun::CExportRun(CCalendarManager& store, CProgramActions& actions, std::unique_ptr<CCalendarExport> out,
+                       const wxArrayString& uids, Report report)
+    : m_Store(store), m_Actions(actions), m_Out(std::move(out)), m_Uids(uids), m_Report(std::move(report))
 {
   m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CopySlice(); });
 }
@@ -50,10 +50,10 @@ void CExportRun::CopySlice()
   // The copies are the run's own: the file is written beside the windows,
   // and the run ends with its report.
   std::shared_ptr<CExportRun> self = std::move(m_Self);
-  worker_call::Run([self] { self->m_Written = self->m_Out->Write(); },
-                   [self] {
-                     self->m_Out.reset();
-                     if (self->m_Report)
-                       self->m_Report(self->m_Written, self->m_Count);
-                   });
+  m_Actions.RunFileWork([self] { self->m_Written = self->m_Out->Write(); },
+                        [self] {
+                          self->m_Out.reset();
+                          if (self->m_Report)
+                            self->m_Report(self->m_Written, self->m_Count);
+                        });
 }

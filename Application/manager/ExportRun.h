@@ -2,10 +2,11 @@
 // kind that exports in two halves (CCalendarExport). The items are copied on
 // the GUI thread a slice at a time, each looked up by its UID when its turn
 // comes (the store may let one go meanwhile), and the file is written on a
-// thread of its own, so that a large export never holds the windows. The
-// run keeps itself until its report, which comes on the GUI thread once the
-// file is written; the window that started it may close meanwhile. Made and
-// run on the GUI thread.
+// thread of its own, so that a large export never holds the windows: the
+// program's file work (CProgramActions::RunFileWork), which its end and its
+// refreshes wait for. The run keeps itself until its report, which comes on
+// the GUI thread once the file is written; the window that started it may
+// close meanwhile. Made and run on the GUI thread.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 class CCalendarExport;
 class CCalendarManager;
+class CProgramActions;
 
 class CExportRun
 {
@@ -25,15 +27,16 @@ public:
   using Report = std::function<void(bool written, int count)>;
 
   // Starts the export of the items of `uids` (those the store still holds)
-  // into `out`; the store must outlive the run.
-  static void Start(CCalendarManager& store, std::unique_ptr<CCalendarExport> out, const wxArrayString& uids,
-                    Report report);
+  // into `out`; the store and the actions must outlive the run.
+  static void Start(CCalendarManager& store, CProgramActions& actions, std::unique_ptr<CCalendarExport> out,
+                    const wxArrayString& uids, Report report);
 
   // The longest a slice of copies aims to keep the GUI thread, in
   // milliseconds.
   static constexpr int c_SliceMs = 25;
 
-  CExportRun(CCalendarManager& store, std::unique_ptr<CCalendarExport> out, const wxArrayString& uids, Report report);
+  CExportRun(CCalendarManager& store, CProgramActions& actions, std::unique_ptr<CCalendarExport> out,
+             const wxArrayString& uids, Report report);
   CExportRun(const CExportRun&) = delete;
   CExportRun& operator=(const CExportRun&) = delete;
 
@@ -41,6 +44,7 @@ private:
   void CopySlice();
 
   CCalendarManager& m_Store;
+  CProgramActions& m_Actions;
   std::unique_ptr<CCalendarExport> m_Out;
   const wxArrayString m_Uids;
   Report m_Report;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,40 @@ struct FilesHost : CManagerFilesHost
   int m_Reloads = 0;
 };
 
+// The program's file work, which its end and its refreshes wait for: held
+// when a test asks, to look at what the program would wait for.
+struct FileWorkActions : testing_seams::CQuietWindowHost
+{
+  void RunFileWork(std::function<void()> work, std::function<void()> then) override
+  {
+    if (!m_Hold)
+    {
+      CQuietWindowHost::RunFileWork(std::move(work), std::move(then));
+      return;
+    }
+    m_Held.emplace_back(std::move(work), std::move(then));
+  }
+  // As the program's end does: each work, then what follows it, in turn.
+  void RunHeld()
+  {
+    for (auto& [work, then] : std::exchange(m_Held, {}))
+    {
+      work();
+      if (then)
+        then();
+    }
+  }
+  CCalendarManager* ViewStore() override { return m_Store; }
+  CAlarmManager* ViewAlarms() override { return m_Alarms; }
+  CTaskManager* ViewTasks() override { return m_Tasks; }
+
+  bool m_Hold = false;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> m_Held;
+  CCalendarManager* m_Store = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  CTaskManager* m_Tasks = nullptr;
+};
+
 // A manager window over local calendars in a folder of the test's own,
 // which is also the configuration directory; the clock on 10 June 2026.
 struct ManagerFiles : testing::Test
@@ -109,6 +145,9 @@ struct ManagerFiles : testing::Test
     m_Plugins.RescanPlugins();
     m_Host.m_Store = &m_Store;
     m_Host.m_SettingsFile = m_Config + L"plumetra2.ini";
+    m_Actions.m_Store = &m_Program.store;
+    m_Actions.m_Alarms = &m_Program.alarms;
+    m_Actions.m_Tasks = &m_Program.tasks;
   }
 
   void TearDown() override
@@ -198,7 +237,8 @@ struct ManagerFiles : testing::Test
   wxString m_Folder;
   wxString m_Config;
   CAppPaths::CScopedRestore m_Paths;
-  testing_seams::TestProgram m_Program;
+  FileWorkActions m_Actions;
+  testing_seams::TestProgram m_Program{&m_Actions};
   CPluginManager& m_Plugins = m_Program.kinds;
   CCalendarManager& m_Store = m_Program.store;
   CConfig& m_Settings = m_Program.settings;
@@ -470,6 +510,69 @@ TEST_F(ManagerFiles, ABackupReportWarnsOnlyWithoutAnICalendarFile)
     wxArrayString stored;
     for (const wxString& name : row.stored) stored.Add(name);
     EXPECT_EQ(row.report, CDialogNewManager::BackupReport(stored));
+  }
+}
+
+// A backup or an export writes its file beside the windows, as work the
+// program holds its end for: a quit meanwhile cut it off, unannounced, with
+// the toolkit going down under the thread. Once the program has taken the
+// window, the outcome goes to the log, not to a message box.
+TEST_F(ManagerFiles, ABackupAndAnExportAreFileWorkTheProgramsEndWaitsFor)
+{
+  CCalendarHandler* home = AddCalendar(L"Home");
+  Add("VEVENT", {"UID:d", "SUMMARY:Dentist", "DTSTART:20260612T100000", "DTEND:20260612T110000"}, home);
+  Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
+  const struct
+  {
+    const char* name;
+    const char* file;
+    bool windowStays;
+  } cases[] = {
+      {"backup", "backup.zip", true},
+      {"backup", "gone.zip", false},
+      {"export", "export.ics", true},
+      {"export", "gone.ics", false},
+  };
+  for (const auto& row : cases)
+  {
+    SCOPED_TRACE(std::string(row.name) + " " + row.file);
+    const size_t toldBefore = testing_seams::ShownMessages().size();
+    Open();
+    const wxString path = m_Folder + row.file;
+    AnswerFiles({path});
+    m_Actions.m_Hold = true;
+    const bool backup = std::string(row.name) == "backup";
+    if (backup)
+      Command(CDialogNewManager::c_BackupId);
+    else
+    {
+      m_Window->m_ListBox->Select(0, true);
+      Command(EntryId(false, L"iCalendar Format"));
+    }
+    // An export copies its items in slices before its file is written.
+    ASSERT_TRUE(PumpUntil(20000, [this] { return !m_Actions.m_Held.empty(); }));
+    EXPECT_FALSE(wxFileName::FileExists(path));
+    if (!row.windowStays)
+    {
+      // As the program's end takes it: gone before the work is waited for.
+      m_Window->Destroy();
+      m_Window = nullptr;
+      wxTheApp->ProcessIdle();
+    }
+    if (row.windowStays)
+      testing_seams::PrepareAnswer(wxID_OK);
+    m_Actions.RunHeld();
+    m_Actions.m_Hold = false;
+    EXPECT_TRUE(wxFileName::FileExists(path));
+    if (!backup)
+      EXPECT_NE(std::string::npos, Bytes(path).find("Dentist"));
+    EXPECT_EQ(toldBefore + (row.windowStays ? 1 : 0), testing_seams::ShownMessages().size());
+    if (m_Window)
+    {
+      m_Window->Destroy();
+      m_Window = nullptr;
+      PumpUntil(100, [] { return false; });
+    }
   }
 }
 
