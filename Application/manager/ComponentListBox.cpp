@@ -285,6 +285,24 @@ void CComponentListBox::TakeRows(CListBoxComponentRows rows, std::unique_ptr<CMa
       ScrollToRow(firstVisible);
   }
   RefreshAll();
+  SortAhead();
+}
+
+void CComponentListBox::SortAhead()
+{
+  // Below this a first sort keeps well within a frame where it is asked.
+  constexpr size_t c_AheadFrom = 10000;
+  if (!m_Keys || m_Items.size() < c_AheadFrom)
+    return;
+  std::shared_ptr<CManagerSortKeys::Ahead> ahead = m_Keys->MakeAhead();
+  if (!ahead)
+    return;
+  worker_call::Run([ahead] { ahead->Work(); },
+                   [ahead, list = wxWeakRef<CComponentListBox>(this)] {
+                     // Keys of rows handed over since refuse it.
+                     if (list && list->m_Keys)
+                       list->m_Keys->Adopt(*ahead);
+                   });
 }
 
 bool CComponentListBox::SortReadsTexts(int sortColumn)

@@ -159,6 +159,9 @@ class CComponentListBox : public wxVListBox
   // `searchTexts` of every row.
   void TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys, std::vector<size_t>* order,
                 std::vector<ManagerSearchTexts>* searchTexts, bool keepState, CManagerRowFill fill);
+  // Ranks the keys of a large row set that a first sort would otherwise
+  // wait for, on a worker.
+  void SortAhead();
   // A slice of the pending build; once it is done, the sort on a worker.
   void ContinueBuild();
   // Drops the pending build; its worker's result, when it comes, is dropped.
