@@ -140,16 +140,19 @@ void CManagerSortKeys::PrepareFor(eManagerSortKey key, const wxString& dateForma
     return;
   if (key == MANAGER_SORT_STATUS)
     m_StatusFormat = dateFormat;
+  ranks = ColumnRanks(*m_Data, key, dateFormat);
+}
+
+std::unique_ptr<CManagerSortKeys::KeyRanks> CManagerSortKeys::ColumnRanks(const Data& data, eManagerSortKey key,
+                                                                          const wxString& dateFormat)
+{
   if (key == MANAGER_SORT_SUMMARY)
-  {
-    ranks = TextRanks(*m_Data, m_Data->summaries);
-    return;
-  }
+    return TextRanks(data, data.summaries);
   FoldedTexts folded;
-  folded.ends.reserve(m_Data->rows.size());
-  for (const ListBoxComponent* row : m_Data->rows)
+  folded.ends.reserve(data.rows.size());
+  for (const ListBoxComponent* row : data.rows)
     folded.Add(ColumnText(*row, key, dateFormat));
-  ranks = TextRanks(*m_Data, folded);
+  return TextRanks(data, folded);
 }
 
 std::unique_ptr<CManagerSortKeys::KeyRanks> CManagerSortKeys::TextRanks(const Data& data, const FoldedTexts& texts)
@@ -306,31 +309,34 @@ std::vector<size_t> CManagerSortKeys::Order(int sortColumn, const wxString& date
 
 // ---- Ranks worked out ahead ----
 
-namespace
+CManagerSortKeys::Ahead::Ahead(std::shared_ptr<const Data> data, const wxString& dateFormat)
+    : m_Data(std::move(data)), m_DateFormat(dateFormat.wc_str())
 {
-constexpr eManagerSortKey c_AheadKeys[] = {MANAGER_SORT_START, MANAGER_SORT_END, MANAGER_SORT_SUMMARY};
-}  // namespace
-
-CManagerSortKeys::Ahead::Ahead(std::shared_ptr<const Data> data) : m_Data(std::move(data)) {}
+}
 
 CManagerSortKeys::Ahead::~Ahead() = default;
 
 void CManagerSortKeys::Ahead::Work()
 {
-  for (const eManagerSortKey key : c_AheadKeys)
-    if (m_Wanted[static_cast<size_t>(key)])
-      m_Ranks[static_cast<size_t>(key)] =
-          IsDateKey(key) ? DateRanks(*m_Data, key) : TextRanks(*m_Data, m_Data->summaries);
+  for (size_t key = MANAGER_SORT_START; key <= MANAGER_SORT_STATUS; ++key)
+    if (m_Wanted[key])
+    {
+      const auto sortKey = static_cast<eManagerSortKey>(key);
+      m_Ranks[key] = IsDateKey(sortKey) ? DateRanks(*m_Data, sortKey) : ColumnRanks(*m_Data, sortKey, m_DateFormat);
+    }
 }
 
-std::unique_ptr<CManagerSortKeys::Ahead> CManagerSortKeys::MakeAhead() const
+std::unique_ptr<CManagerSortKeys::Ahead> CManagerSortKeys::MakeAhead(bool wholeRows, const wxString& dateFormat) const
 {
-  std::unique_ptr<Ahead> ahead(new Ahead(m_Data));
+  std::unique_ptr<Ahead> ahead(new Ahead(m_Data, dateFormat));
   bool any = false;
-  for (const eManagerSortKey key : c_AheadKeys)
+  for (size_t key = MANAGER_SORT_START; key <= MANAGER_SORT_STATUS; ++key)
   {
-    ahead->m_Wanted[static_cast<size_t>(key)] = !m_Ranks[static_cast<size_t>(key)];
-    any = any || !m_Ranks[static_cast<size_t>(key)];
+    const auto sortKey = static_cast<eManagerSortKey>(key);
+    const bool readWithRows = IsDateKey(sortKey) || sortKey == MANAGER_SORT_SUMMARY;
+    ahead->m_Wanted[key] = !m_Ranks[key] && (wholeRows || readWithRows);
+    any = any || ahead->m_Wanted[key];
+    ahead->m_ReadsRows = ahead->m_ReadsRows || (ahead->m_Wanted[key] && !readWithRows);
   }
   return any ? std::move(ahead) : nullptr;
 }
@@ -342,15 +348,17 @@ bool CManagerSortKeys::Adopt(Ahead& ahead)
   if (ahead.m_Data != m_Data)
     return false;
   bool taken = false;
-  for (const eManagerSortKey key : c_AheadKeys)
+  for (size_t key = MANAGER_SORT_START; key <= MANAGER_SORT_STATUS; ++key)
   {
-    auto& made = ahead.m_Ranks[static_cast<size_t>(key)];
-    auto& ranks = m_Ranks[static_cast<size_t>(key)];
-    if (made && !ranks)
-    {
-      ranks = std::move(made);
-      taken = true;
-    }
+    auto& made = ahead.m_Ranks[key];
+    auto& ranks = m_Ranks[key];
+    if (!made || ranks)
+      continue;
+    ranks = std::move(made);
+    // A sort in another format makes them again.
+    if (key == MANAGER_SORT_STATUS)
+      m_StatusFormat = ahead.m_DateFormat;
+    taken = true;
   }
   return taken;
 }

@@ -37,11 +37,12 @@ class CManagerSortKeys
   // CManagerRowOrder::Compare of the rows at places a and b.
   int Compare(size_t a, size_t b, int sortColumn, const wxString& dateFormat);
 
-  // The ranks of the keys read with the rows (the times and the summary),
-  // worked out away from the thread that sorts (below).
+  // Ranks worked out away from the thread that sorts (below).
   class Ahead;
-  // Null when those keys are ranked already.
-  std::unique_ptr<Ahead> MakeAhead() const;
+  // For the keys not ranked yet: with `wholeRows`, every key, the status
+  // texts in `dateFormat`; otherwise those read with the rows (the times
+  // and the summary). Null when there are none.
+  std::unique_ptr<Ahead> MakeAhead(bool wholeRows, const wxString& dateFormat) const;
   // Takes the ranks `ahead` worked out for keys not ranked yet, when it
   // was made by these keys; an Ahead of other keys (of rows since
   // replaced) is left unused. False when nothing was taken.
@@ -75,21 +76,26 @@ class CManagerSortKeys
   };
 
  public:
-  // The ranks of the keys read with the rows, worked out ahead so that
-  // none of their first sorts waits for them. Made by MakeAhead on the
-  // keys' thread; Work runs on any thread, once, and reads no row; the
-  // result goes back through Adopt on the keys' thread. It holds what it
-  // reads, so the keys and their rows may go meanwhile.
+  // Ranks worked out ahead so that no first sort waits for them. Made by
+  // MakeAhead on the keys' thread; Work runs on any thread, once; the
+  // result goes back through Adopt on the keys' thread. It holds the keys'
+  // own texts, so the keys may go meanwhile. Unless made for whole rows
+  // it reads no row; made for them, it reads the rows' texts beside the
+  // keys' thread reading them too, and the rows must stay, unchanged,
+  // until Work returns.
   class Ahead
   {
    public:
     ~Ahead();
     void Work();
+    bool ReadsRows() const { return m_ReadsRows; }
 
    private:
     friend class CManagerSortKeys;
-    explicit Ahead(std::shared_ptr<const Data> data);
+    Ahead(std::shared_ptr<const Data> data, const wxString& dateFormat);
     std::shared_ptr<const Data> m_Data;
+    const wxString m_DateFormat;  // a copy of its own, for another thread
+    bool m_ReadsRows = false;
     std::array<bool, MANAGER_SORT_STATUS + 1> m_Wanted{};  // not ranked when it was made
     std::array<std::unique_ptr<KeyRanks>, MANAGER_SORT_STATUS + 1> m_Ranks;
   };
@@ -100,6 +106,8 @@ class CManagerSortKeys
   // Ranks of a date key: by date, undated last, ties by summary then UID.
   static std::unique_ptr<KeyRanks> DateRanks(const Data& data, eManagerSortKey key);
   static std::unique_ptr<KeyRanks> TextRanks(const Data& data, const FoldedTexts& texts);
+  // Ranks of any key but the dates.
+  static std::unique_ptr<KeyRanks> ColumnRanks(const Data& data, eManagerSortKey key, const wxString& dateFormat);
   static int CompareDates(const Data& data, size_t a, size_t b, eManagerSortKey key, bool descending);
 
   // Read from the rows when the keys are made and never changed after:
