@@ -29,6 +29,8 @@ struct CComponentListBox::RowReader
 
 CComponentListBox::~CComponentListBox()
 {
+  // Rows a worker still reads go when it is done; otherwise here, with the
+  // window.
   auto dropped = std::make_shared<DroppedRows>();
   dropped->items = std::move(m_Items);
   LeaveToReader(dropped);
@@ -335,7 +337,7 @@ void CComponentListBox::DropRows()
   m_Items.clear();
   // Freeing 100,000 rows, their keys and search texts held the GUI thread
   // for tens of milliseconds at each change of the store: a large set is
-  // freed on a thread of its own. Nothing else refers to them.
+  // freed on a thread of its own, or by the worker that still reads it.
   constexpr size_t c_FreedBeside = 10000;
   if (!LeaveToReader(dropped) && dropped->items.size() >= c_FreedBeside)
     worker_call::Run(
