@@ -7,7 +7,9 @@
 // that travel up to the manager window. Made by the manager window under
 // its parent; GUI thread, but for rows it is handed through
 // BuildListItems, whose sort keys and order are worked out, and old rows
-// of a large set, which are freed, on threads of their own.
+// of a large set, which are freed, on threads of their own; a large set's
+// keys are also ranked on one, which reads the rows' texts once they are
+// filled.
 #pragma once
 
 #include <chrono>
@@ -67,6 +69,10 @@ class CComponentListBox : public wxVListBox
   void FinishFill();
   // Also while rows wait to be folded for the search.
   bool IsFilling() const { return m_FillNext < m_Items.size() || m_SearchTexts.size() < m_Items.size(); }
+  // Whether a worker ranks the keys of a large row set ahead of the sorts
+  // that would wait for them: those read with the rows once they are
+  // shown, the others once the rows are filled.
+  bool IsRankingAhead() const { return m_RankingAhead; }
   // Sorts the rows it holds again, keeping selection and scroll position.
   void SortList(int sortColumn);
   void ClearItems();
@@ -159,6 +165,14 @@ class CComponentListBox : public wxVListBox
   // `searchTexts` of every row.
   void TakeRows(CListBoxComponentRows rows, std::unique_ptr<CManagerSortKeys> keys, std::vector<size_t>* order,
                 std::vector<ManagerSearchTexts>* searchTexts, bool keepState, CManagerRowFill fill);
+  // Starts the worker IsRankingAhead tells of, when there is work for it.
+  void SortAhead();
+  struct RowReader;
+  // Rows the list no longer shows, with what was made of them.
+  struct DroppedRows;
+  // Hands rows being dropped to the worker that still reads them, which
+  // frees them when it is done; false when none does.
+  bool LeaveToReader(std::shared_ptr<DroppedRows>& dropped);
   // A slice of the pending build; once it is done, the sort on a worker.
   void ContinueBuild();
   // Drops the pending build; its worker's result, when it comes, is dropped.
@@ -214,6 +228,8 @@ class CComponentListBox : public wxVListBox
   };
   std::unique_ptr<PendingRows> m_Pending;
   unsigned m_BuildGeneration = 0;  // counts requests, so a late sort finds out it is stale
+  bool m_RankingAhead = false;     // a SortAhead worker runs
+  std::shared_ptr<RowReader> m_RowReader;  // the last worker to read m_Items' texts, if it does
   // Between two slices of a build the event loop waits this long, ms: a
   // timer always due would keep it from its queued events and idle turns
   // (requests, posted events, the fill) until the build ends.

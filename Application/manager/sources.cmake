@@ -5,6 +5,7 @@ set(SUBSYSTEM_SOURCES
   ComponentColumns.cpp
   ComponentListInput.cpp
   ComponentListBox.cpp
+  ComponentListBoxRows.cpp
   DebugTable.cpp
   DialogDebugWindow.cpp
   DialogNewManager.cpp

@@ -162,6 +162,16 @@ CListBoxComponentRows PooledRows(size_t count)
   return rows;
 }
 
+// A copy for the reference to read: the list takes the rows.
+CListBoxComponentRows LinkedCopies(const CListBoxComponentRows& rows)
+{
+  CListBoxComponentRows copies;
+  for (const auto& row : rows)
+    copies.push_back(std::make_unique<ListBoxComponent>(*row));
+  CManagerRowBuilder::LinkParents(copies);
+  return copies;
+}
+
 class ListOrder : public testing::Test
 {
  protected:
@@ -209,14 +219,7 @@ TEST_F(ListOrder, SortsAndSearchesShowTheRowsOrderAndSelectionOfAPlainComparison
       {11, L""},
   };
   CListBoxComponentRows rows = PooledRows(300);
-  // The reference reads its own copy: the list takes the rows.
-  CListBoxComponentRows copies;
-  for (const auto& row : rows)
-    copies.push_back(std::make_unique<ListBoxComponent>(*row));
-  CListBoxComponentArray linked;
-  for (const auto& row : copies)
-    linked.push_back(row.get());
-  CManagerRowBuilder::LinkParents(linked);
+  const CListBoxComponentRows copies = LinkedCopies(rows);
   m_List->SetListItems(std::move(rows), false, MANAGER_SORT_START);
 
   std::set<wxString> selected;
@@ -459,6 +462,67 @@ TEST_F(ListOrder, RowsFilledInSlicesEndAsRowsHandedOverWhole)
   for (int turn = 0; turn < 1000 && m_List->IsFilling(); ++turn)
     wxTheApp->ProcessIdle();
   EXPECT_FALSE(m_List->IsFilling());
+}
+
+// A large row set's keys are ranked ahead on a worker, some as soon as the
+// rows are shown, the others once they are filled; rows handed over while
+// the rows before them are still ranked (and read) must be sorted by their
+// own texts.
+TEST_F(ListOrder, RanksWorkedOutAheadForRowsSinceReplacedAreNotUsed)
+{
+  constexpr size_t c_Count = 12000;  // enough to be ranked ahead
+  const auto settle = [this] {
+    ASSERT_TRUE(testing_seams::PumpUntil(20000, [this] { return !m_List->IsRankingAhead(); }));
+  };
+  const struct
+  {
+    const char* name;
+    bool filledInSlices;
+  } cases[] = {{"rows handed over whole", false}, {"rows filled in slices", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.filledInSlices)
+    {
+      KeysAndFill lazy = KeysOf(PooledRows(c_Count));
+      m_List->SetListItems(std::move(lazy.keys), false, MANAGER_SORT_START, std::move(lazy.fill));
+      settle();
+      while (m_List->ContinueFill(std::chrono::milliseconds(50)))
+      {
+      }
+    }
+    else
+      m_List->SetListItems(PooledRows(c_Count), false, MANAGER_SORT_START);
+    ASSERT_TRUE(m_List->IsRankingAhead());
+
+    CListBoxComponentRows replacing = PooledRows(c_Count);
+    for (size_t i = 0; i < replacing.size(); ++i)
+    {
+      replacing[i]->m_Summary = wxString::Format(L"Row %05zu", c_Count - i);
+      replacing[i]->m_Location = wxString::Format(L"Room %05zu", (i * 7) % c_Count);
+      replacing[i]->m_Calendars = wxArrayString(1, &replacing[i]->m_Location);
+    }
+    const CListBoxComponentRows copies = LinkedCopies(replacing);
+    m_List->SetListItems(std::move(replacing), false, MANAGER_SORT_START);
+    settle();
+
+    for (const int column : {+MANAGER_SORT_SUMMARY, -MANAGER_SORT_END, +MANAGER_SORT_CALENDAR, -MANAGER_SORT_LOCATION})
+    {
+      SCOPED_TRACE(testing::Message() << "sort " << column);
+      m_List->SortList(column);
+      // The order of rows ranked where they are sorted, which the first
+      // test holds to the plain comparison.
+      CListBoxComponentArray sorted;
+      for (const auto& row : copies)
+        sorted.push_back(row.get());
+      CManagerRowOrder::Sort(sorted, column, c_Formats.date);
+      std::vector<wxString> expected;
+      for (const ListBoxComponent* row : sorted)
+        expected.push_back(row->m_Guid);
+      const wxArrayString listed = m_List->GetAllItemGuids();
+      EXPECT_EQ(expected, std::vector<wxString>(listed.begin(), listed.end()));
+    }
+  }
 }
 }  // namespace
 }  // namespace component_list_order
