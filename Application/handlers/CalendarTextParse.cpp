@@ -14,6 +14,7 @@
 
 #include <libical/ical.h>
 
+#include "handlers/ItemTextReader.h"
 #include "util/CpuTime.h"
 #include "util/IcalWalk.h"
 
@@ -129,8 +130,7 @@ bool ScanItems(const std::string& text, ItemLayout& layout)
       calendarClosed = true;
     }
   }
-  return calendarClosed && layout.m_ItemEnds.size() >= 2 &&
-         layout.m_AfterLastItem == layout.m_ItemEnds.back();
+  return calendarClosed && !layout.m_ItemEnds.empty() && layout.m_AfterLastItem == layout.m_ItemEnds.back();
 }
 
 unsigned ThreadCount(const ParseOptions& options)
@@ -206,6 +206,41 @@ IcalComponentPtr ParsePiece(PieceLines lines)
   return IcalComponentPtr(icalparser_parse(parser.get(), NextPieceLine));
 }
 
+// A run of items read by item_text where it can, each other item parsed by
+// libical on its own between the calendar's opening and closing lines, so
+// in the parser state the whole parse reads it in. The calendar's own
+// properties come from libical's parse of those lines alone.
+IcalComponentPtr ReadRun(std::string_view head, std::string_view tail, std::string_view items,
+                         const size_t* itemEnds, size_t count, size_t& parsedByLibical)
+{
+  IcalComponentPtr root = ParsePiece({{head, {}, tail}});
+  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
+    return nullptr;
+  const char* const from = items.data();
+  for (size_t i = 0; i < count; ++i)
+  {
+    const size_t begin = i ? itemEnds[i - 1] : 0;
+    const std::string_view text(from + begin, itemEnds[i] - begin);
+    IcalComponentPtr item = item_text::Read(text);
+    if (!item)
+    {
+      ++parsedByLibical;
+      IcalComponentPtr alone = ParsePiece({{head, text, tail}});
+      icalcomponent* child =
+          alone && icalcomponent_isa(alone.get()) == ICAL_VCALENDAR_COMPONENT &&
+                  icalcomponent_count_components(alone.get(), ICAL_ANY_COMPONENT) == 1
+              ? icalcomponent_get_first_component(alone.get(), ICAL_ANY_COMPONENT)
+              : nullptr;
+      if (!child)
+        return nullptr;
+      icalcomponent_remove_component(alone.get(), child);
+      item.reset(child);
+    }
+    icalcomponent_add_component(root.get(), item.release());
+  }
+  return root;
+}
+
 // libical's parser saves, lowers and restores the malformed-data error state,
 // one process-wide value, around every parse and some values. Run together,
 // parses could leave the lowered state behind for good; lowered beforehand,
@@ -268,20 +303,30 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
   if (text.size() >= options.m_PieceBytes)
     heaps.emplace();
   std::vector<IcalComponentPtr> roots;
-  const size_t pieces = std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1));
   ItemLayout layout;
-  if (pieces >= 2 && ScanItems(text, layout))
+  if (ScanItems(text, layout))
   {
+    const size_t pieces = std::max<size_t>(
+        1, std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1)));
     const std::vector<size_t> runEnds = CutRuns(layout, std::min(pieces, layout.m_ItemEnds.size()));
     roots.resize(runEnds.size());
+    std::vector<size_t> parsedByLibical(runEnds.size(), 0);
     // libical keeps its error number and its temporary buffers per thread,
     // and a parse touches no shared zone: each worker owns its piece's tree.
     auto parseRun = [&](size_t run) {
-      const size_t from = run ? layout.m_ItemEnds[runEnds[run - 1] - 1] : layout.m_FirstItem;
+      const size_t first = run ? runEnds[run - 1] : 0;
+      const size_t from = first ? layout.m_ItemEnds[first - 1] : layout.m_FirstItem;
       const size_t to = layout.m_ItemEnds[runEnds[run] - 1];
       const std::string_view whole(text);
-      roots[run] = ParsePiece({{whole.substr(0, layout.m_FirstItem), whole.substr(from, to - from),
-                                whole.substr(layout.m_AfterLastItem)}});
+      const std::string_view head = whole.substr(0, layout.m_FirstItem), tail = whole.substr(layout.m_AfterLastItem);
+      if (!options.m_OwnReader)
+      {
+        roots[run] = ParsePiece({{head, whole.substr(from, to - from), tail}});
+        return;
+      }
+      std::vector<size_t> ends(layout.m_ItemEnds.begin() + first, layout.m_ItemEnds.begin() + runEnds[run]);
+      for (size_t& end : ends) end -= from;
+      roots[run] = ReadRun(head, tail, whole.substr(from, to - from), ends.data(), ends.size(), parsedByLibical[run]);
     };
     {
       // Also what icalparser_parse_string lowers it to around its parse.
@@ -307,6 +352,8 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       for (std::thread& worker : workers) worker.join();
       if (options.m_HelpersCpuMs)
         for (const long long ms : helpersCpuMs) *options.m_HelpersCpuMs += ms;
+      if (options.m_ItemsParsedByLibical)
+        for (const size_t items : parsedByLibical) *options.m_ItemsParsedByLibical += items;
     }
     // Each piece's children counted and its zones found in one walk: a
     // large calendar's tree lies far outside the caches by now.
