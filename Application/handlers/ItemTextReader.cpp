@@ -269,13 +269,60 @@ private:
     }
   }
 
+  // The commonest values made without the text reading libical does first
+  // for them: a date or date-time of digits (libical reads it with sscanf)
+  // and a text without escapes (libical copies it to unescape it). Null
+  // for any other: icalvalue_new_from_string reads it.
+  static icalvalue* Direct(icalvalue_kind kind, const char* value, size_t size)
+  {
+    if (kind == ICAL_TEXT_VALUE)
+      return std::memchr(value, '\\', size) ? nullptr : icalvalue_new_text(value);
+    if (kind != ICAL_DATETIME_VALUE && kind != ICAL_DATE_VALUE)
+      return nullptr;
+    // libical takes YYYYMMDD as a date whatever the kind, and
+    // YYYYMMDDTHHMMSS, with a Z for UTC, as a date-time.
+    const bool date = size == 8;
+    if (!date && (kind != ICAL_DATETIME_VALUE || (size != 15 && size != 16) || value[8] != 'T' ||
+                  (size == 16 && value[15] != 'Z')))
+      return nullptr;
+    int fields[6] = {};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    for (size_t field = 0, at = 0; field < (date ? 3u : 6u); ++field)
+    {
+      if (field == 3)
+        ++at;  // the T
+      for (int digit = 0; digit < widths[field]; ++digit, ++at)
+      {
+        if (value[at] < '0' || value[at] > '9')
+          return nullptr;
+        fields[field] = fields[field] * 10 + (value[at] - '0');
+      }
+    }
+    if (fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[2] > 31 || fields[3] > 23 || fields[4] > 59 ||
+        fields[5] > 59)
+      return nullptr;
+    icaltimetype time = icaltime_null_time();
+    time.year = fields[0];
+    time.month = fields[1];
+    time.day = fields[2];
+    time.hour = fields[3];
+    time.minute = fields[4];
+    time.second = fields[5];
+    time.is_date = date;
+    if (size == 16)
+      time.zone = icaltimezone_get_utc_timezone();
+    return date ? icalvalue_new_date(time) : icalvalue_new_datetime(time);
+  }
+
   static bool SetValue(icalproperty* property, bool commas, const char* value, size_t size, icalvalue_kind kind)
   {
     if (size == 0 || Blank(value[0]) || Blank(value[size - 1]))
       return false;
     if (!commas && std::memchr(value, ',', size))
       return false;
-    icalvalue* parsed = icalvalue_new_from_string(kind, value);
+    icalvalue* parsed = Direct(kind, value, size);
+    if (!parsed)
+      parsed = icalvalue_new_from_string(kind, value);
     if (!parsed)
       return false;
     icalproperty_set_value(property, parsed);

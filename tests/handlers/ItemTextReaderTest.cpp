@@ -141,6 +141,12 @@ const ItemCase c_Items[] = {
      Event("DTSTART;VALUE=DATE:20260217\r\nDTEND;VALUE=DATE:20260218\r\nRECURRENCE-ID:20260217\r\n"
            "CREATED:20250101T000000Z\r\nLAST-MODIFIED:20250102T030405Z\r\n"),
      true},
+    // What libical makes of a date-time's text, read or written.
+    {"DateTimeTextsOfEveryShape",
+     Event("DTSTART;VALUE=DATE:20260217T090000\r\nDTEND;VALUE=DATE-TIME:20260217\r\nDUE:20260230T090000Z\r\n"
+           "RECURRENCE-ID:20261301\r\nCREATED:20260217T250000Z\r\nLAST-MODIFIED:20260217T09000Z\r\n"
+           "COMPLETED:2026-02-17T09:00:00Z\r\nDTSTAMP:20260217T090060Z\r\n"),
+     true},
     {"DateWithoutValueParameter", Event("DTSTART:20260217\r\nDTEND:20260218\r\n"), true},
     {"FloatingAndExplicitDateTime", Event("DTSTART;VALUE=DATE-TIME:20260217T090000\r\nDTEND:20260217T100000\r\n"), true},
     {"ZoneParameters",
