@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,41 +10,11 @@
 #include "common/BenchCalendar.h"
 #include "handlers/CalendarTextParse.h"
 #include "handlers/ItemTextReader.h"
+#include "IcalAnatomy.h"
 
 // Named, not anonymous: the unity build joins this file with others.
 namespace item_text_test
 {
-// Everything a reader of a component can see, children included: each
-// property as libical writes it, its value's kind, each parameter as
-// written (the VALUE parameter too, which the writer leaves out) and a
-// date-time's fields and zone, which its text may not tell.
-std::string Anatomy(icalcomponent* component)
-{
-  std::ostringstream out;
-  out << icalcomponent_kind_to_string(icalcomponent_isa(component)) << "\n";
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-  {
-    out << icalproperty_as_ical_string(property);
-    const icalvalue* value = icalproperty_get_value(property);
-    out << "  value kind " << (value ? icalvalue_kind_to_string(icalvalue_isa(value)) : "none") << "\n";
-    if (value && (icalvalue_isa(value) == ICAL_DATETIME_VALUE || icalvalue_isa(value) == ICAL_DATE_VALUE))
-    {
-      const icaltimetype t = icalvalue_get_datetime(value);
-      out << "  time " << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute << ":"
-          << t.second << " date " << t.is_date << " daylight " << t.is_daylight << " zone "
-          << (t.zone ? icaltimezone_get_tzid(const_cast<icaltimezone*>(t.zone)) : "none") << "\n";
-    }
-    for (icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_ANY_PARAMETER); parameter;
-         parameter = icalproperty_get_next_parameter(property, ICAL_ANY_PARAMETER))
-      out << "  parameter " << icalparameter_as_ical_string(parameter) << "\n";
-  }
-  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-    out << Anatomy(child);
-  return out.str();
-}
-
 // The items and the calendar's own properties of the parsed roots, as the
 // store and the calendar's reader meet them (every piece repeats the
 // calendar's properties).
@@ -57,13 +26,13 @@ std::string AnatomyOfRoots(std::vector<IcalComponentPtr>& roots)
          property = icalcomponent_get_next_property(roots[0].get(), ICAL_ANY_PROPERTY))
       out += std::string("calendar ") + icalproperty_as_ical_string(property);
   calendar_text::TakeItems(roots, [&](icalcomponent* item) {
-    out += Anatomy(item);
+    out += ical_anatomy::Anatomy(item);
     icalcomponent_free(item);
   });
   for (IcalComponentPtr& root : roots)
     for (icalcomponent* left = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); left;
          left = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
-      out += "left " + Anatomy(left);
+      out += "left " + ical_anatomy::Anatomy(left);
   return out;
 }
 
@@ -231,7 +200,7 @@ TEST_P(ItemTextReaderItems, ReadsWhatLibicalReadsOrLeavesTheItemToIt)
   EXPECT_EQ(row.ours, read != nullptr);
   if (read)
   {
-    EXPECT_EQ(Anatomy(expected), Anatomy(read.get()));
+    EXPECT_EQ(ical_anatomy::Anatomy(expected), ical_anatomy::Anatomy(read.get()));
   }
   icalcomponent_free(root);
 
