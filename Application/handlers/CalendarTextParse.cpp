@@ -206,37 +206,74 @@ IcalComponentPtr ParsePiece(PieceLines lines)
   return IcalComponentPtr(icalparser_parse(parser.get(), NextPieceLine));
 }
 
+// Parses `items` between the calendar's opening and closing lines, where
+// the whole parse reads them, and moves the `count` components that come
+// of them into `root` as if read there; false when another number comes.
+bool ParseInto(icalcomponent* root, std::string_view head, std::string_view items, std::string_view tail,
+               size_t count)
+{
+  IcalComponentPtr parsed = ParsePiece({{head, items, tail}});
+  if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VCALENDAR_COMPONENT)
+    return false;
+  std::vector<icalcomponent*> children;
+  for (icalcompiter it = icalcomponent_begin_component(parsed.get(), ICAL_ANY_COMPONENT); icalcompiter_deref(&it);
+       icalcompiter_next(&it))
+    children.push_back(icalcompiter_deref(&it));
+  if (children.size() != count)
+    return false;
+  // libical puts each VTIMEZONE first as it reads it: those of `parsed`
+  // lead its list, the last one read first, and join `root` in the order
+  // they were read to come out as the whole parse has them.
+  size_t zones = 0;
+  while (zones < children.size() && icalcomponent_isa(children[zones]) == ICAL_VTIMEZONE_COMPONENT) ++zones;
+  for (size_t i = zones; i-- > 0;)
+  {
+    icalcomponent_remove_component(parsed.get(), children[i]);
+    icalcomponent_add_component(root, children[i]);
+  }
+  for (size_t i = zones; i < children.size(); ++i)
+  {
+    icalcomponent_remove_component(parsed.get(), children[i]);
+    icalcomponent_add_component(root, children[i]);
+  }
+  return true;
+}
+
 // A run of items read by item_text where it can, each other item parsed by
 // libical on its own between the calendar's opening and closing lines, so
 // in the parser state the whole parse reads it in. The calendar's own
-// properties come from libical's parse of those lines alone.
+// properties come from libical's parse of those lines alone. Once a good
+// share of a run has gone to libical (a file written in a shape the reader
+// does not take), the rest goes to it in one parse, which spares a parse of
+// the opening lines for each item.
 IcalComponentPtr ReadRun(std::string_view head, std::string_view tail, std::string_view items,
                          const size_t* itemEnds, size_t count, size_t& parsedByLibical)
 {
   IcalComponentPtr root = ParsePiece({{head, {}, tail}});
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
     return nullptr;
-  const char* const from = items.data();
+  constexpr size_t c_ItemsBeforeGivingUp = 16;
+  size_t leftToLibical = 0;
   for (size_t i = 0; i < count; ++i)
   {
     const size_t begin = i ? itemEnds[i - 1] : 0;
-    const std::string_view text(from + begin, itemEnds[i] - begin);
-    IcalComponentPtr item = item_text::Read(text);
-    if (!item)
+    if (leftToLibical >= c_ItemsBeforeGivingUp && leftToLibical * 4 > i)
     {
-      ++parsedByLibical;
-      IcalComponentPtr alone = ParsePiece({{head, text, tail}});
-      icalcomponent* child =
-          alone && icalcomponent_isa(alone.get()) == ICAL_VCALENDAR_COMPONENT &&
-                  icalcomponent_count_components(alone.get(), ICAL_ANY_COMPONENT) == 1
-              ? icalcomponent_get_first_component(alone.get(), ICAL_ANY_COMPONENT)
-              : nullptr;
-      if (!child)
+      parsedByLibical += count - i;
+      if (!ParseInto(root.get(), head, items.substr(begin), tail, count - i))
         return nullptr;
-      icalcomponent_remove_component(alone.get(), child);
-      item.reset(child);
+      break;
     }
-    icalcomponent_add_component(root.get(), item.release());
+    const std::string_view text = items.substr(begin, itemEnds[i] - begin);
+    if (IcalComponentPtr item = item_text::Read(text))
+    {
+      icalcomponent_add_component(root.get(), item.release());
+      continue;
+    }
+    ++leftToLibical;
+    ++parsedByLibical;
+    if (!ParseInto(root.get(), head, text, tail, 1))
+      return nullptr;
   }
   return root;
 }

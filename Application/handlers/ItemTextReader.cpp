@@ -141,12 +141,12 @@ constexpr ComponentRule c_Components[] = {
     {"DAYLIGHT", ICAL_XDAYLIGHT_COMPONENT, ICAL_VTIMEZONE_COMPONENT},
 };
 
-icalcomponent_kind ComponentKind(std::string_view name, icalcomponent_kind parent)
+const ComponentRule* FindComponent(std::string_view name, icalcomponent_kind parent)
 {
   for (const ComponentRule& rule : c_Components)
     if (rule.m_Parent == parent && name == rule.m_Name)
-      return rule.m_Kind;
-  return ICAL_NO_COMPONENT;
+      return &rule;
+  return nullptr;
 }
 
 // One property line, unfolded, in a buffer of its own that the reading cuts
@@ -388,30 +388,31 @@ IcalComponentPtr Read(std::string_view text)
   IcalComponentPtr item;
   // The open components, the item first.
   icalcomponent* open[3] = {};
+  const ComponentRule* openRules[3] = {};
   size_t depth = 0;
   while (lines.Next(line, bad))
   {
     const std::string_view view(line);
     if (view.compare(0, 6, "BEGIN:") == 0)
     {
-      const icalcomponent_kind parent = depth ? icalcomponent_isa(open[depth - 1]) : ICAL_NO_COMPONENT;
-      const icalcomponent_kind kind = ComponentKind(view.substr(6), parent);
-      if (kind == ICAL_NO_COMPONENT || depth == 2 || (depth == 0 && item))
+      const ComponentRule* rule =
+          FindComponent(view.substr(6), depth ? openRules[depth - 1]->m_Kind : ICAL_NO_COMPONENT);
+      if (!rule || depth == 2 || (depth == 0 && item))
         return nullptr;
-      icalcomponent* component = icalcomponent_new(kind);
+      icalcomponent* component = icalcomponent_new(rule->m_Kind);
       if (!component)
         return nullptr;
       if (depth == 0)
         item.reset(component);
       else
         icalcomponent_add_component(open[depth - 1], component);
+      openRules[depth] = rule;
       open[depth++] = component;
       continue;
     }
     if (view.compare(0, 4, "END:") == 0)
     {
-      // The scan matched every END with its BEGIN.
-      if (depth == 0)
+      if (depth == 0 || view.substr(4) != openRules[depth - 1]->m_Name)
         return nullptr;
       --depth;
       continue;

@@ -240,6 +240,16 @@ TEST(ItemTextReader, WholeCalendarsComeOutAsLibicalReadsThem)
   std::string all;
   for (const ItemCase& row : c_Items) all += row.item;
   calendars.push_back({"every row", c_Head + all + c_Tail});
+  // A file the reader takes little of, with zones among its items: the
+  // rest of a run goes to libical in one parse.
+  std::string mostlyLeft;
+  for (int i = 0; i < 60; ++i)
+    mostlyLeft += (i % 20 == 7 ? "BEGIN:VTIMEZONE\r\nTZID:Zone" + std::to_string(i) +
+                                     "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+                                     "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                   : "") +
+                  Event(i % 5 ? "summary:lower " + std::to_string(i) + "\r\n" : "SUMMARY:upper\r\n");
+  calendars.push_back({"mostly left to libical", c_Head + mostlyLeft + c_Tail});
   const std::filesystem::path tests(PLUMETRA_TESTS_DIR);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tests))
   {
