@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <libical/ical.h>
 
@@ -73,7 +74,10 @@ constexpr icalparameter_kind c_Parameters[] = {
 // otherwise is not found and goes to the parser.
 struct Names
 {
-  std::unordered_map<std::string_view, const PropertyRule*> m_Properties;
+  // With each its default value kind, which libical finds by a linear
+  // search.
+  std::unordered_map<std::string_view, std::pair<const PropertyRule*, icalvalue_kind>> m_Properties;
+  icalvalue_kind m_XValueKind = ICAL_NO_VALUE;
   // Every name libical knows, taken or not: an X- name among them (such
   // as X-LIC-ERROR) is not an X- property.
   std::unordered_map<std::string_view, bool> m_KnownProperties;
@@ -93,8 +97,9 @@ const Names& TheNames()
       const char* name = icalproperty_kind_to_string(rule.m_Kind);
       // Only where libical reads the name back as the same kind.
       if (name && icalproperty_string_to_kind(name) == rule.m_Kind)
-        made.m_Properties.emplace(name, &rule);
+        made.m_Properties.emplace(name, std::make_pair(&rule, icalproperty_kind_to_value_kind(rule.m_Kind)));
     }
+    made.m_XValueKind = icalproperty_kind_to_value_kind(ICAL_X_PROPERTY);
     for (const icalparameter_kind kind : c_Parameters)
     {
       const char* name = icalparameter_kind_to_string(kind);
@@ -170,10 +175,12 @@ public:
     const Names& names = TheNames();
     const PropertyRule* rule = nullptr;
     icalproperty_kind kind = ICAL_X_PROPERTY;
+    icalvalue_kind valueKind = names.m_XValueKind;
     if (const auto found = names.m_Properties.find(name); found != names.m_Properties.end())
     {
-      rule = found->second;
+      rule = found->second.first;
       kind = rule->m_Kind;
+      valueKind = found->second.second;
     }
     else if (name.size() <= 2 || name.compare(0, 2, "X-") != 0 || names.m_KnownProperties.count(name))
       return false;
@@ -189,7 +196,6 @@ public:
         return false;  // an X- property's parameters are the parser's
       icalproperty_set_x_name(property, line);
     }
-    icalvalue_kind valueKind = icalproperty_kind_to_value_kind(kind);
     ++at;
     if (separator == ';' && !AddParameters(property, *rule, at, valueKind))
       return false;
