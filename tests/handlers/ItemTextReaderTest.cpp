@@ -62,11 +62,8 @@ const std::string c_Tail = "END:VCALENDAR\r\n";
 
 std::string Bare(std::string text)
 {
-  std::string out;
-  for (char c : text)
-    if (c != '\r')
-      out += c;
-  return out;
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 std::string Event(const std::string& lines)
