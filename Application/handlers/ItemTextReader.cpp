@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <libical/ical.h>
@@ -80,7 +81,7 @@ struct Names
   icalvalue_kind m_XValueKind = ICAL_NO_VALUE;
   // Every name libical knows, taken or not: an X- name among them (such
   // as X-LIC-ERROR) is not an X- property.
-  std::unordered_map<std::string_view, bool> m_KnownProperties;
+  std::unordered_set<std::string_view> m_KnownProperties;
   std::unordered_map<std::string_view, icalparameter_kind> m_Parameters;
 };
 
@@ -91,7 +92,7 @@ const Names& TheNames()
     for (int kind = ICAL_ANY_PROPERTY + 1; kind < ICAL_NO_PROPERTY; ++kind)
       if (const char* name = icalproperty_kind_to_string(static_cast<icalproperty_kind>(kind)))
         if (*name)
-          made.m_KnownProperties.emplace(name, true);
+          made.m_KnownProperties.insert(name);
     for (const PropertyRule& rule : c_Properties)
     {
       const char* name = icalproperty_kind_to_string(rule.m_Kind);
@@ -317,6 +318,10 @@ private:
     time.is_date = date;
     if (size == 16)
       time.zone = icaltimezone_get_utc_timezone();
+    // libical's constructors leave a time they take for invalid (a year
+    // after 3000) as a null time, where its reading keeps the year.
+    if (!icaltime_is_valid_time(time))
+      return nullptr;
     return date ? icalvalue_new_date(time) : icalvalue_new_datetime(time);
   }
 

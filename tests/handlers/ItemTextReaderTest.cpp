@@ -111,7 +111,8 @@ const ItemCase c_Items[] = {
     {"DateTimeTextsOfEveryShape",
      Event("DTSTART;VALUE=DATE:20260217T090000\r\nDTEND;VALUE=DATE-TIME:20260217\r\nDUE:20260230T090000Z\r\n"
            "RECURRENCE-ID:20261301\r\nCREATED:20260217T250000Z\r\nLAST-MODIFIED:20260217T09000Z\r\n"
-           "COMPLETED:2026-02-17T09:00:00Z\r\nDTSTAMP:20260217T090060Z\r\n"),
+           "COMPLETED:2026-02-17T09:00:00Z\r\nDTSTAMP:20260217T090060Z\r\nRDATE:30000101T000000Z\r\n"
+           "EXDATE:30010101T000000\r\nCREATED:80961113T000000Z\r\nDTSTART:00000101\r\nDTEND:99991231\r\n"),
      true},
     {"DateWithoutValueParameter", Event("DTSTART:20260217\r\nDTEND:20260218\r\n"), true},
     {"FloatingAndExplicitDateTime", Event("DTSTART;VALUE=DATE-TIME:20260217T090000\r\nDTEND:20260217T100000\r\n"), true},
@@ -119,6 +120,8 @@ const ItemCase c_Items[] = {
      Event("DTSTART;TZID=Europe/Berlin:20260217T090000\r\nDTEND;TZID=\"America/New_York\":20260217T100000\r\n"
            "RECURRENCE-ID;TZID=Here/Zone:20260217T090000\r\nEXDATE;TZID=Europe/Berlin:20260224T090000\r\n"),
      true},
+    {"QuotedZoneWithColons", Event("DTSTART;TZID=\"GMT+05:30\":20260217T090000\r\n"), true},
+    {"EmptyQuotedParameter", Event("ATTENDEE;CN=\"\":mailto:x@x.example\r\n"), true},
     {"SingleListValues",
      Event("CATEGORIES:Work\r\nEXDATE:20260224T090000Z\r\nRDATE:20260301T090000Z\r\nRDATE;VALUE=DATE:20260302\r\n"),
      true},
