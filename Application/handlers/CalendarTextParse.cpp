@@ -14,6 +14,7 @@
 
 #include <libical/ical.h>
 
+#include "handlers/ItemTextReader.h"
 #include "util/CpuTime.h"
 #include "util/IcalWalk.h"
 
@@ -129,8 +130,7 @@ bool ScanItems(const std::string& text, ItemLayout& layout)
       calendarClosed = true;
     }
   }
-  return calendarClosed && layout.m_ItemEnds.size() >= 2 &&
-         layout.m_AfterLastItem == layout.m_ItemEnds.back();
+  return calendarClosed && !layout.m_ItemEnds.empty() && layout.m_AfterLastItem == layout.m_ItemEnds.back();
 }
 
 unsigned ThreadCount(const ParseOptions& options)
@@ -206,6 +206,78 @@ IcalComponentPtr ParsePiece(PieceLines lines)
   return IcalComponentPtr(icalparser_parse(parser.get(), NextPieceLine));
 }
 
+// Parses `items` between the calendar's opening and closing lines, where
+// the whole parse reads them, and moves the `count` components that come
+// of them into `root` as if read there; false when another number comes.
+bool ParseInto(icalcomponent* root, std::string_view head, std::string_view items, std::string_view tail,
+               size_t count)
+{
+  IcalComponentPtr parsed = ParsePiece({{head, items, tail}});
+  if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VCALENDAR_COMPONENT)
+    return false;
+  std::vector<icalcomponent*> children;
+  for (icalcompiter it = icalcomponent_begin_component(parsed.get(), ICAL_ANY_COMPONENT); icalcompiter_deref(&it);
+       icalcompiter_next(&it))
+    children.push_back(icalcompiter_deref(&it));
+  if (children.size() != count)
+    return false;
+  // libical puts each VTIMEZONE first as it reads it: those of `parsed`
+  // lead its list, the last one read first, and join `root` in the order
+  // they were read to come out as the whole parse has them.
+  size_t zones = 0;
+  while (zones < children.size() && icalcomponent_isa(children[zones]) == ICAL_VTIMEZONE_COMPONENT) ++zones;
+  for (size_t i = zones; i-- > 0;)
+  {
+    icalcomponent_remove_component(parsed.get(), children[i]);
+    icalcomponent_add_component(root, children[i]);
+  }
+  for (size_t i = zones; i < children.size(); ++i)
+  {
+    icalcomponent_remove_component(parsed.get(), children[i]);
+    icalcomponent_add_component(root, children[i]);
+  }
+  return true;
+}
+
+// A run of items read by item_text where it can, each other item parsed by
+// libical on its own between the calendar's opening and closing lines, so
+// in the parser state the whole parse reads it in. The calendar's own
+// properties come from libical's parse of those lines alone. Once a good
+// share of a run has gone to libical (a file written in a shape the reader
+// does not take), the rest goes to it in one parse, which spares a parse of
+// the opening lines for each item.
+IcalComponentPtr ReadRun(std::string_view head, std::string_view tail, std::string_view items,
+                         const size_t* itemEnds, size_t count, size_t& parsedByLibical)
+{
+  IcalComponentPtr root = ParsePiece({{head, {}, tail}});
+  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
+    return nullptr;
+  constexpr size_t c_ItemsBeforeGivingUp = 16;
+  size_t leftToLibical = 0;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const size_t begin = i ? itemEnds[i - 1] : 0;
+    if (leftToLibical >= c_ItemsBeforeGivingUp && leftToLibical * 4 > i)
+    {
+      parsedByLibical += count - i;
+      if (!ParseInto(root.get(), head, items.substr(begin), tail, count - i))
+        return nullptr;
+      break;
+    }
+    const std::string_view text = items.substr(begin, itemEnds[i] - begin);
+    if (IcalComponentPtr item = item_text::Read(text))
+    {
+      icalcomponent_add_component(root.get(), item.release());
+      continue;
+    }
+    ++leftToLibical;
+    ++parsedByLibical;
+    if (!ParseInto(root.get(), head, text, tail, 1))
+      return nullptr;
+  }
+  return root;
+}
+
 // libical's parser saves, lowers and restores the malformed-data error state,
 // one process-wide value, around every parse and some values. Run together,
 // parses could leave the lowered state behind for good; lowered beforehand,
@@ -268,20 +340,30 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
   if (text.size() >= options.m_PieceBytes)
     heaps.emplace();
   std::vector<IcalComponentPtr> roots;
-  const size_t pieces = std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1));
   ItemLayout layout;
-  if (pieces >= 2 && ScanItems(text, layout))
+  if (ScanItems(text, layout))
   {
+    const size_t pieces = std::max<size_t>(
+        1, std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1)));
     const std::vector<size_t> runEnds = CutRuns(layout, std::min(pieces, layout.m_ItemEnds.size()));
     roots.resize(runEnds.size());
+    std::vector<size_t> parsedByLibical(runEnds.size(), 0);
     // libical keeps its error number and its temporary buffers per thread,
     // and a parse touches no shared zone: each worker owns its piece's tree.
     auto parseRun = [&](size_t run) {
-      const size_t from = run ? layout.m_ItemEnds[runEnds[run - 1] - 1] : layout.m_FirstItem;
+      const size_t first = run ? runEnds[run - 1] : 0;
+      const size_t from = first ? layout.m_ItemEnds[first - 1] : layout.m_FirstItem;
       const size_t to = layout.m_ItemEnds[runEnds[run] - 1];
       const std::string_view whole(text);
-      roots[run] = ParsePiece({{whole.substr(0, layout.m_FirstItem), whole.substr(from, to - from),
-                                whole.substr(layout.m_AfterLastItem)}});
+      const std::string_view head = whole.substr(0, layout.m_FirstItem), tail = whole.substr(layout.m_AfterLastItem);
+      if (!options.m_OwnReader)
+      {
+        roots[run] = ParsePiece({{head, whole.substr(from, to - from), tail}});
+        return;
+      }
+      std::vector<size_t> ends(layout.m_ItemEnds.begin() + first, layout.m_ItemEnds.begin() + runEnds[run]);
+      for (size_t& end : ends) end -= from;
+      roots[run] = ReadRun(head, tail, whole.substr(from, to - from), ends.data(), ends.size(), parsedByLibical[run]);
     };
     {
       // Also what icalparser_parse_string lowers it to around its parse.
@@ -307,6 +389,8 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       for (std::thread& worker : workers) worker.join();
       if (options.m_HelpersCpuMs)
         for (const long long ms : helpersCpuMs) *options.m_HelpersCpuMs += ms;
+      if (options.m_ItemsParsedByLibical)
+        for (const size_t items : parsedByLibical) *options.m_ItemsParsedByLibical += items;
     }
     // Each piece's children counted and its zones found in one walk: a
     // large calendar's tree lies far outside the caches by now.

@@ -11,6 +11,9 @@
 // the very lines and in the very parser state the single parse sees. Whatever
 // the scan does not understand, or a piece that does not come back as it
 // should, falls back to one icalparser_parse_string over the whole text.
+// Within a piece each item is read by item_text (ItemTextReader.h), and an
+// item it does not take is parsed by libical between the calendar's opening
+// and closing lines.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +36,11 @@ struct ParseOptions
   // When given, gains the CPU the threads Parse starts spent, in ms (the
   // calling thread's own is its own to count).
   long long* m_HelpersCpuMs = nullptr;
+  // Whether items are read by item_text where it can (false: every piece
+  // goes to libical's parser whole, for comparing the two).
+  bool m_OwnReader = true;
+  // When given, gains the number of items item_text left to libical.
+  size_t* m_ItemsParsedByLibical = nullptr;
 };
 
 // A parse beside others costs more CPU than alone, the more so the more run

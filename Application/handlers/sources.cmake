@@ -12,6 +12,7 @@ set(SUBSYSTEM_SOURCES
   HandlerStore.cpp
   HostFunctions.cpp
   HostServices.cpp
+  ItemTextReader.cpp
   iCalendarHandler.cpp
   iCalendarHandlerSettings.cpp
   iCalMacHandler.cpp

@@ -1,6 +1,7 @@
-// A calendar file's text parsed in pieces on threads, against libical's one
-// parse of the whole text: the items handed to the store must be the same,
-// text for text and in the same order. And the in-place writer's reading of
+// A calendar file's text parsed in pieces on threads, its items read by our
+// own reader where it takes them, against libical's one parse of the whole
+// text: the items handed to the store must be the same, text for text,
+// value kind for value kind, and in the same order. And the in-place writer's reading of
 // the text, where it takes the file: the same items under the same UIDs and
 // RECURRENCE-IDs as the store knows them.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "handlers/CalendarFileText.h"
 #include "handlers/CalendarTextParse.h"
+#include "../handlers/IcalAnatomy.h"
 #include "util/SeriesExceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<IcalComponentPtr> pieces = calendar_text::Parse(text, options);
   std::vector<std::string> fromPieces;
   calendar_text::TakeItems(pieces, [&](icalcomponent* item) {
-    fromPieces.push_back(icalcomponent_as_ical_string(item));
+    fromPieces.push_back(ical_anatomy::Anatomy(item));
     icalcomponent_free(item);
   });
   std::vector<IcalComponentPtr> whole;
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   size_t next = 0;
   std::vector<calendar_file_text::Key> keys;
   calendar_text::TakeItems(whole, [&](icalcomponent* item) {
-    fuzz_support::Check(next < fromPieces.size() && fromPieces[next] == icalcomponent_as_ical_string(item),
+    fuzz_support::Check(next < fromPieces.size() && fromPieces[next] == ical_anatomy::Anatomy(item),
                         "the pieces hand over the whole parse's item at this place");
     ++next;
     if (icalcomponent_isa(item) != ICAL_VTIMEZONE_COMPONENT)

@@ -8,8 +8,11 @@
 // in four zones, UTC and floating, with all-day and multi-day items and the
 // zones' VTIMEZONEs. Compared with it:
 //   BareParse      libical's parse of the same file (read into memory first)
-//   PieceParse     the handler's parse of it: in pieces on up to two threads
-//                  when the file is large enough
+//   PieceParse     the handler's parse of it: in pieces on up to one or
+//                  two threads (first arg) when the file is large enough,
+//                  the items read by our reader or by libical's parser
+//                  (second arg 1 or 0); counter: the process's CPU
+//   TakeItems      the items taken out of the parsed calendars
 //   HandlerLoad    the calendar handler's Read and the store's flush
 //   LoadBesideParse  libical's bare parse and the handler's load, one after
 //                  the other in each iteration, in the whole process's CPU
@@ -189,16 +192,6 @@ void BareParse(benchmark::State& state)
   }
 }
 
-void PieceParse(benchmark::State& state)
-{
-  for (auto _ : state)
-  {
-    const std::string text = ReadFile(CalendarFile());
-    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
-    benchmark::DoNotOptimize(roots.data());
-  }
-}
-
 void HandlerLoad(benchmark::State& state)
 {
   for (auto _ : state)
@@ -234,6 +227,54 @@ struct ProcessClock
     return {cpu - earlier.cpu, wall - earlier.wall, faults - earlier.faults};
   }
 };
+
+// The handler's parse alone, on the threads of the first arg (up to that
+// many), its items read by our reader (second arg 1) or every piece by
+// libical's parser (0); counter: the whole process's CPU per parse, the
+// other threads' included. Freeing the tree is left out.
+void PieceParse(benchmark::State& state)
+{
+  const std::string text = ReadFile(CalendarFile());
+  calendar_text::ParseOptions options;
+  options.m_Threads = static_cast<unsigned>(state.range(0));
+  options.m_OwnReader = state.range(1) != 0;
+  double cpu = 0;
+  for (auto _ : state)
+  {
+    const ProcessClock before = ProcessClock::Now();
+    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text, options);
+    cpu += (ProcessClock::Now() - before).cpu;
+    benchmark::DoNotOptimize(roots.data());
+    state.PauseTiming();
+    roots.clear();
+    state.ResumeTiming();
+  }
+  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+}
+
+// Taking the items out of the parsed calendars, as the handler's read does
+// after the parse (the arg: threads to parse on).
+void TakeItems(benchmark::State& state)
+{
+  const std::string text = ReadFile(CalendarFile());
+  calendar_text::ParseOptions options;
+  options.m_Threads = static_cast<unsigned>(state.range(0));
+  // Outside the loop: freeing a large block may make glibc sort its free
+  // lists, which is no part of the taking.
+  std::vector<IcalComponentPtr> roots, items;
+  items.reserve(static_cast<size_t>(Items()) * 2);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    roots = calendar_text::Parse(text, options);
+    state.ResumeTiming();
+    calendar_text::TakeItems(roots, [&](icalcomponent* item) { items.emplace_back(item); });
+    state.PauseTiming();
+    items.clear();
+    roots.clear();
+    state.ResumeTiming();
+  }
+}
 
 double Median(std::vector<double> values)
 {
@@ -674,7 +715,8 @@ void Memory(benchmark::State& state)
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 // Real time: the pieces are parsed on other threads too.
-BENCHMARK(PieceParse)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PieceParse)->ArgsProduct({{1, 2}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TakeItems)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBesideParse)->Iterations(7)->Unit(benchmark::kMillisecond);
 // Real time: the work runs in other processes.
