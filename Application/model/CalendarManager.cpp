@@ -195,20 +195,22 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   // outside the lock.
   FixRule(record.get(), read[2]);
   CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
-  // An item new to the store (every item of the start's load, which comes
-  // in slices) has its event's times read here, just after the walk above
-  // has brought its properties into the cache: the flush files every event
-  // by its times, and reading them there walks the whole parsed tree once
-  // more, long out of the cache. An item already live (a reload) would
-  // merge, which drops them: its times are left to the flush. Only the GUI
-  // thread reads times (zones, settings); a merge, a move or a change
-  // before the flush drops them as it always does.
+  // Every item the GUI thread adds (every item of the start's load, which
+  // comes in slices) has its event's times read here, just after the walk
+  // above has brought its properties into the cache: the flush files every
+  // event by its times, and reading them there walks the whole parsed tree
+  // once more, long out of the cache. An item already live (a reload)
+  // merges, which drops them; a merge, a move or a change before the flush
+  // drops them as it always does. Reading them for a reload costs about what
+  // asking the live table whether the UID is new cost every item of a first
+  // load: a large table lies far out of the cache, and the flush looks each
+  // UID up there anyway. Only the GUI thread reads times (zones, settings).
   // So are the times of the tasks marked to show in calendars: every day
   // query of the first view checks each of them.
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   const int marks = ReadAtAdd(raw, kind);
-  if (wxThread::IsMain() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)) &&
-      (m_Components.empty() || (!key.IsEmpty() && m_Components.find(key) == m_Components.end())))
+  if (wxThread::IsMain() && !(mode & (MODE_DELETE | MODE_MOVE)) &&
+      (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)))
   {
     // A series' span too, whose rule the walk above has just passed.
     if (Times(record.get()).m_Series && kind == ICAL_VEVENT_COMPONENT)

@@ -362,6 +362,10 @@ private:
     bool counting = false;  // a flush is under way
     size_t exceptions = 0;  // changed instances made exceptions of their series
     size_t alarmsBeforeAck = 0;
+    // The oldest time an alarm is still shown at, worked out at the
+    // flush's first alarm: a load sets thousands, and the toolkit's date
+    // arithmetic asks the C library for the local time each time.
+    wxDateTime alarmLimit;
   };
   FlushNotes m_FlushNotes;
   // What the flush under way changed in the live store, for its notice.

@@ -804,7 +804,13 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
     return wxDefaultDateTime;
   icalcomponent* component = record->m_Component.get();
   wxDateTime ack = m_Alarms ? m_Alarms->GetAlarmDismissTime(record) : wxDefaultDateTime;
-  const wxDateTime limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays(m_Settings)));
+  wxDateTime limit = m_FlushNotes.counting ? m_FlushNotes.alarmLimit : wxDefaultDateTime;
+  if (!limit.IsValid())
+  {
+    limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays(m_Settings)));
+    if (m_FlushNotes.counting)
+      m_FlushNotes.alarmLimit = limit;
+  }
   if (!ack.IsValid() || (IsEvent(component) && ack < limit))
     ack = limit;
 
