@@ -1,5 +1,8 @@
 #include "model/TimeConverter.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -7,6 +10,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "util/CalendarDay.h"
 #include "util/IcalWalk.h"
 #include "util/LocalClock.h"
 #include "util/Util.h"
@@ -35,6 +39,75 @@ wxDateTime LocalWallClock(const icaltimetype& t)
     return wxDefaultDateTime;
   return local_clock::FromWallClock(t.year, static_cast<wxDateTime::Month>(t.month - 1), t.day, t.hour,
                                     t.minute, t.second);
+}
+
+// Counts the table's clearings: a zone freed there may leave its address to
+// another zone, which the table of zone days below must not take for it.
+std::atomic<unsigned> g_ZonesGeneration{1};
+
+// One local day of one of the table's zones: `steady` when libical gives
+// every wall-clock time from the day before's last second to the day
+// after's first the same offset (seconds east of UTC).
+struct ZoneDay
+{
+  const icaltimezone* zone = nullptr;
+  unsigned generation = 0;
+  long long day = 0;  // days since 1970
+  int offset = 0;
+  bool steady = false;
+};
+
+// A power of two: the days and zones of a calendar's items fit many times.
+constexpr size_t c_ZoneDays = 1024;
+// The years the table of zone days answers for; others go to libical.
+constexpr int c_FirstZoneYear = 1902;
+constexpr int c_LastZoneYear = 2100;
+
+int OffsetOn(icaltimezone* zone, long long day, int hour, int minute, int second)
+{
+  icaltimetype local = icaltime_null_time();
+  calendar_day::DateOfDay(day, local.year, local.month, local.day);
+  local.hour = hour;
+  local.minute = minute;
+  local.second = second;
+  return icaltimezone_get_utc_offset(zone, &local, nullptr);
+}
+
+// The instant of `t`, a wall-clock time in `t.zone`, as DateTimeFromIcalTime
+// gives it, where its day in that zone is steady; false elsewhere. libical
+// walks the zone's changes for every conversion, twice for each timed item
+// of a calendar's load, for a few hundred distinct days per zone. `t.zone`
+// must be one of the table's zones, which live until the table is cleared:
+// a zone of a calendar's own goes with the calendar, and another may take
+// its address. Any thread; each keeps a table of its own.
+bool SteadyZoneInstant(const icaltimetype& t, wxDateTime& instant)
+{
+  if (!t.zone || t.is_date || t.year < c_FirstZoneYear || t.year > c_LastZoneYear || t.month < 1 || t.month > 12 ||
+      t.day < 1 || t.day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(t.month - 1), t.year) ||
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60)
+    return false;
+  thread_local std::array<ZoneDay, c_ZoneDays> days;
+  const long long day = calendar_day::DayNumber(t.year, t.month, t.day);
+  const unsigned generation = g_ZonesGeneration.load(std::memory_order_relaxed);
+  const size_t at = (static_cast<size_t>(day) * 31 + (reinterpret_cast<uintptr_t>(t.zone) >> 4)) & (c_ZoneDays - 1);
+  ZoneDay& slot = days[at];
+  if (slot.zone != t.zone || slot.day != day || slot.generation != generation)
+  {
+    icaltimezone* zone = const_cast<icaltimezone*>(t.zone);
+    slot.zone = t.zone;
+    slot.day = day;
+    slot.generation = generation;
+    slot.offset = OffsetOn(zone, day, 0, 0, 0);
+    // A change within a day of it would give one of these another offset
+    // (two that cancel out within the day would go unseen).
+    slot.steady = OffsetOn(zone, day - 1, 23, 59, 59) == slot.offset &&
+                  OffsetOn(zone, day, 23, 59, 59) == slot.offset && OffsetOn(zone, day + 1, 0, 0, 0) == slot.offset;
+  }
+  if (!slot.steady)
+    return false;
+  const long long seconds = day * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second - slot.offset;
+  instant = wxDateTime(wxLongLong(seconds * 1000));
+  return true;
 }
 
 // The first property of each kind that the time readers look at, found in
@@ -90,7 +163,12 @@ wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* z
   allDay = t.is_date != 0;
   // A standalone component's TZID reaches the table only here.
   if (!t.is_date && !t.zone)
+  {
     t.zone = CTimeZoneTable::ZoneOf(property);
+    wxDateTime instant;
+    if (!zone && SteadyZoneInstant(t, instant))
+      return instant;
+  }
   return CTimeConverter::DateTimeFromIcalTime(t, zone);
 }
 
@@ -159,6 +237,7 @@ void CTimeConverter::Initialize()
 
 void CTimeConverter::Clear()
 {
+  ++g_ZonesGeneration;
   CTimeZoneTable::Clear();
 }
 
