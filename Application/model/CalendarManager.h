@@ -30,6 +30,7 @@
 #include "model/ModelTypes.h"
 #include "model/PendingComponents.h"
 #include "model/StoreFiling.h"
+#include "model/TimeConverter.h"
 #include "model/UnsavedRecovery.h"
 
 struct ComponentFilter;
@@ -382,8 +383,10 @@ private:
   // `writtenTo`: for a record an add merged into, the calendars the add
   // named, which alone are written; null writes to every one that holds it.
   void FinishApplied(CalendarComponent* live, FlushBatch& batch, const CHandlerArray* writtenTo = nullptr);
-  // The record's times, worked out when first asked for since its last change.
-  ComponentTimes& Times(CalendarComponent* record);
+  // The record's times, worked out when first asked for since its last
+  // change; `found`: CTimeConverter::FindTimeProperties of its component,
+  // if the caller has it.
+  ComponentTimes& Times(CalendarComponent* record, const CTimeConverter::TimeProperties* found = nullptr);
   // Whether the day sort orders the record as a series: from its times once
   // read, else from its rule alone (no zone or time conversion).
   bool SortsAsSeries(CalendarComponent* record);

@@ -1,5 +1,6 @@
 #include "model/TimeConverter.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -110,34 +111,7 @@ bool SteadyZoneInstant(const icaltimetype& t, wxDateTime& instant)
   return true;
 }
 
-// The first property of each kind that the time readers look at, found in
-// one walk over the component's properties instead of one walk per kind.
-struct TimeProperties
-{
-  icalproperty* start = nullptr;
-  icalproperty* end = nullptr;
-  icalproperty* duration = nullptr;
-  icalproperty* due = nullptr;
-  CTimeConverter::RecurrenceKinds kinds;
-};
-
-TimeProperties FindTimeProperties(icalcomponent* component)
-{
-  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
-                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
-                                ICAL_EXDATE_PROPERTY};
-  icalproperty* first[WXSIZEOF(c_Kinds)];
-  ical_walk::FirstOfEach(component, c_Kinds, first, WXSIZEOF(c_Kinds));
-  TimeProperties found;
-  found.start = first[0];
-  found.end = first[1];
-  found.due = first[2];
-  found.duration = first[3];
-  found.kinds.rule = first[4] != nullptr;
-  found.kinds.dates = first[5] != nullptr;
-  found.kinds.exceptions = first[6] != nullptr;
-  return found;
-}
+using TimeProperties = CTimeConverter::TimeProperties;
 
 // The property's own value. libical would resolve its TZID by a linear
 // search of the built-in zones on every read; for an item outside a calendar
@@ -315,8 +289,35 @@ wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zo
   return EndTime(component, FindTimeProperties(component), zone, allDay);
 }
 
+CTimeConverter::TimeProperties CTimeConverter::FindTimeProperties(icalcomponent* component, const int* extraKinds,
+                                                                  icalproperty** extra, size_t extraCount)
+{
+  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
+                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
+                                ICAL_EXDATE_PROPERTY};
+  const size_t own = WXSIZEOF(c_Kinds);
+  if (extraCount > c_MostExtraKinds)
+    extraCount = c_MostExtraKinds;
+  int kinds[own + c_MostExtraKinds];
+  icalproperty* first[own + c_MostExtraKinds];
+  std::copy(c_Kinds, c_Kinds + own, kinds);
+  std::copy(extraKinds, extraKinds + extraCount, kinds + own);
+  ical_walk::FirstOfEach(component, kinds, first, own + extraCount);
+  std::copy(first + own, first + own + extraCount, extra);
+  TimeProperties found;
+  found.start = first[0];
+  found.end = first[1];
+  found.due = first[2];
+  found.duration = first[3];
+  found.kinds.rule = first[4] != nullptr;
+  found.kinds.dates = first[5] != nullptr;
+  found.kinds.exceptions = first[6] != nullptr;
+  return found;
+}
+
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
-                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds)
+                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds,
+                                         const TimeProperties* known)
 {
   start = wxDefaultDateTime;
   end = wxDefaultDateTime;
@@ -326,7 +327,7 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   icaltimezone* zone = useOwnZone ? CheckForTimeZone(component) : nullptr;
   if (!zone)
     zone = FindTimeZone(record);
-  const TimeProperties found = FindTimeProperties(component);
+  const TimeProperties found = known ? *known : FindTimeProperties(component);
   const icaltimetype startValue = StartValue(component, found.start);
   start = TimeOrNothing(startValue, found.start, zone, allDay);
   if (kinds)
@@ -352,8 +353,12 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
 
 icaltimetype CTimeConverter::GetIcalTime(icalcomponent* component, int kind)
 {
-  icalproperty* property =
-      component ? icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)) : nullptr;
+  return GetIcalTime(component ? icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind))
+                               : nullptr);
+}
+
+icaltimetype CTimeConverter::GetIcalTime(icalproperty* property)
+{
   icaltimetype time = ValueOf(property);
   if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
     return icaltime_null_time();
