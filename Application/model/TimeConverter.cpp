@@ -1,11 +1,11 @@
 #include "model/TimeConverter.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include <libical/ical.h>
 
@@ -51,15 +51,16 @@ std::atomic<unsigned> g_ZonesGeneration{1};
 // after's first the same offset (seconds east of UTC).
 struct ZoneDay
 {
-  const icaltimezone* zone = nullptr;
+  const icaltimezone* zone = nullptr;  // null: a free slot
   unsigned generation = 0;
-  long long day = 0;  // days since 1970
+  int day = 0;  // days since 1970
   int offset = 0;
   bool steady = false;
 };
 
-// A power of two: the days and zones of a calendar's items fit many times.
-constexpr size_t c_ZoneDays = 1024;
+// A power of two: the zones and days of a busy calendar's items, a few
+// thousand, fit many times.
+constexpr size_t c_ZoneDays = 8192;
 // The years the table of zone days answers for; others go to libical.
 constexpr int c_FirstZoneYear = 1902;
 constexpr int c_LastZoneYear = 2100;
@@ -87,13 +88,21 @@ bool SteadyZoneInstant(const icaltimetype& t, wxDateTime& instant)
       t.day < 1 || t.day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(t.month - 1), t.year) ||
       t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60)
     return false;
-  thread_local std::array<ZoneDay, c_ZoneDays> days;
-  const long long day = calendar_day::DayNumber(t.year, t.month, t.day);
+  // Made at a thread's first zoned time: most threads never read one.
+  thread_local std::unique_ptr<ZoneDay[]> days;
+  if (!days)
+    days.reset(new ZoneDay[c_ZoneDays]);
+  const int day = static_cast<int>(calendar_day::DayNumber(t.year, t.month, t.day));
   const unsigned generation = g_ZonesGeneration.load(std::memory_order_relaxed);
   const size_t at = (static_cast<size_t>(day) * 31 + (reinterpret_cast<uintptr_t>(t.zone) >> 4)) & (c_ZoneDays - 1);
   ZoneDay& slot = days[at];
   if (slot.zone != t.zone || slot.day != day || slot.generation != generation)
   {
+    // A slot taken by another day stays: a calendar of more days than the
+    // table holds would otherwise have each day worked out again and again,
+    // at four times what a conversion costs.
+    if (slot.zone && slot.generation == generation)
+      return false;
     icaltimezone* zone = const_cast<icaltimezone*>(t.zone);
     slot.zone = t.zone;
     slot.day = day;
@@ -106,7 +115,7 @@ bool SteadyZoneInstant(const icaltimetype& t, wxDateTime& instant)
   }
   if (!slot.steady)
     return false;
-  const long long seconds = day * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second - slot.offset;
+  const long long seconds = day * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second - slot.offset;
   instant = wxDateTime(wxLongLong(seconds * 1000));
   return true;
 }
