@@ -170,6 +170,32 @@ void WarmAlarmReads(CalendarComponent* const* records, size_t count, bool readsM
     components[i] = icalcomponent_get_first_component(components[i], ICAL_VALARM_COMPONENT);
   ical_walk::WarmProperties(components, taken, ICAL_NO_PROPERTY);
 }
+
+// Warms what filing the next pending entries (up to ical_walk::c_WarmBatch,
+// from `from` on) into the live table reads: each key's text, which the
+// table hashes again, its bucket and the bucket's first entry; and what
+// setting their alarms reads (WarmAlarmReads). A large table lies far out
+// of the cache, as do records added a slice ago, and each insert would wait
+// for those reads in turn.
+void WarmFiling(const CComponentMap& live, CComponentMap::const_iterator from, CComponentMap::const_iterator end,
+                bool readsMarks)
+{
+  const CComponentMap::value_type* coming[ical_walk::c_WarmBatch];
+  size_t taken = 0;
+  for (; from != end && taken < ical_walk::c_WarmBatch; ++from) coming[taken++] = &*from;
+  for (size_t i = 0; i < taken; ++i) __builtin_prefetch(coming[i]->first.Bytes().data());
+  size_t buckets[ical_walk::c_WarmBatch];
+  for (size_t i = 0; i < taken; ++i) buckets[i] = live.bucket(coming[i]->first);
+  for (size_t i = 0; i < taken; ++i)
+  {
+    const auto first = live.begin(buckets[i]);
+    if (first != live.end(buckets[i]))
+      __builtin_prefetch(&*first);
+  }
+  CalendarComponent* records[ical_walk::c_WarmBatch];
+  for (size_t i = 0; i < taken; ++i) records[i] = coming[i]->second.get();
+  WarmAlarmReads(records, taken, readsMarks);
+}
 }  // namespace
 
 bool CCalendarManager::FlushComponents(bool& allWritten)
@@ -238,8 +264,10 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
       m_Components.reserve(std::max(needed, m_Components.size() + m_Components.size() / 2));
     // Each pending entry moves over whole, key and all: no copy, no
     // allocation per item.
-    while (!pending.empty())
+    for (size_t walked = 0; !pending.empty(); ++walked)
     {
+      if (walked % ical_walk::c_WarmBatch == 0)
+        WarmFiling(m_Components, pending.cbegin(), pending.cend(), m_Alarms != nullptr);
       CComponentMap::node_type entry = pending.extract(pending.begin());
       if (entry.mapped()->m_Flags & CPendingComponents::c_Exception)
         exceptions.push_back(std::move(entry));

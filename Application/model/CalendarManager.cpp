@@ -70,10 +70,10 @@ wxString RecurrenceIdText(icalcomponent* component)
 // held as every twelfth month; any other such rule (the first Monday of the
 // year, or of several months) means something else as a monthly one and
 // stays as it is.
-// `property`: the record's first RRULE, or null.
-void FixRule(CalendarComponent* record, icalproperty* property)
+// `property`: the record's first RRULE, or null; `startProperty`: its
+// first DTSTART, or null.
+void FixRule(icalproperty* property, icalproperty* startProperty)
 {
-  icalcomponent* component = record->m_Component.get();
   if (!property)
     return;
   const auto Listed = [](const short* list) { return list[0] != ICAL_RECURRENCE_ARRAY_MAX; };
@@ -83,7 +83,7 @@ void FixRule(CalendarComponent* record, icalproperty* property)
   const bool hasByDay = Listed(rule.by_day);
   // The start as written: its weekday is the one in its own zone (UTC for
   // a UTC time), where the rule counts.
-  const icaltimetype start = CTimeConverter::GetIcalTime(component, ICAL_DTSTART_PROPERTY);
+  const icaltimetype start = CTimeConverter::GetIcalTime(startProperty);
   if (rule.freq == ICAL_WEEKLY_RECURRENCE && !hasByDay)
   {
     if (icaltime_is_null_time(start))
@@ -184,34 +184,37 @@ void CCalendarManager::ExpectComponents(size_t count)
 bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
 {
   icalcomponent* raw = record->m_Component.get();
-  // The UID, RECURRENCE-ID and RRULE in one walk: a calendar's load adds
-  // every item just after the parse, whose tree by then lies far outside
-  // the caches, and each further walk reads it again.
+  // The UID, RECURRENCE-ID and RRULE in the walk that finds what the times
+  // are read from: a calendar's load adds every item just after the parse,
+  // whose tree by then lies far outside the caches, and each further walk
+  // reads it again.
   static const int c_Read[] = {ICAL_UID_PROPERTY, ICAL_RECURRENCEID_PROPERTY, ICAL_RRULE_PROPERTY};
   icalproperty* read[3];
-  ical_walk::FirstOfEach(raw, c_Read, read, 3);
+  const CTimeConverter::TimeProperties found = CTimeConverter::FindTimeProperties(raw, c_Read, read, 3);
   const bool exception = read[1] != nullptr;
   // The record is not shared before it is pending: its rule is mended
   // outside the lock.
-  FixRule(record.get(), read[2]);
+  FixRule(read[2], found.start);
   CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
-  // An item new to the store (every item of the start's load, which comes
-  // in slices) has its event's times read here, just after the walk above
-  // has brought its properties into the cache: the flush files every event
-  // by its times, and reading them there walks the whole parsed tree once
-  // more, long out of the cache. An item already live (a reload) would
-  // merge, which drops them: its times are left to the flush. Only the GUI
-  // thread reads times (zones, settings); a merge, a move or a change
-  // before the flush drops them as it always does.
+  // Every item the GUI thread adds (every item of the start's load, which
+  // comes in slices) has its event's times read here, just after the walk
+  // above has brought its properties into the cache: the flush files every
+  // event by its times, and reading them there walks the whole parsed tree
+  // once more, long out of the cache. An item already live (a reload)
+  // merges, which drops them; a merge, a move or a change before the flush
+  // drops them as it always does. Reading them for a reload costs about what
+  // asking the live table whether the UID is new cost every item of a first
+  // load: a large table lies far out of the cache, and the flush looks each
+  // UID up there anyway. Only the GUI thread reads times (zones, settings).
   // So are the times of the tasks marked to show in calendars: every day
   // query of the first view checks each of them.
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   const int marks = ReadAtAdd(raw, kind);
-  if (wxThread::IsMain() && (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)) &&
-      (m_Components.empty() || (!key.IsEmpty() && m_Components.find(key) == m_Components.end())))
+  if (wxThread::IsMain() && !(mode & (MODE_DELETE | MODE_MOVE)) &&
+      (kind == ICAL_VEVENT_COMPONENT || (marks & CPendingComponents::c_Marked)))
   {
     // A series' span too, whose rule the walk above has just passed.
-    if (Times(record.get()).m_Series && kind == ICAL_VEVENT_COMPONENT)
+    if (Times(record.get(), &found).m_Series && kind == ICAL_VEVENT_COMPONENT)
     {
       int first = 0, last = 0;
       GetSpan(record.get(), &first, &last);

@@ -30,6 +30,7 @@
 #include "model/ModelTypes.h"
 #include "model/PendingComponents.h"
 #include "model/StoreFiling.h"
+#include "model/TimeConverter.h"
 #include "model/UnsavedRecovery.h"
 
 struct ComponentFilter;
@@ -362,6 +363,10 @@ private:
     bool counting = false;  // a flush is under way
     size_t exceptions = 0;  // changed instances made exceptions of their series
     size_t alarmsBeforeAck = 0;
+    // The oldest time an alarm is still shown at, worked out at the
+    // flush's first alarm: a load sets thousands, and the toolkit's date
+    // arithmetic asks the C library for the local time each time.
+    wxDateTime alarmLimit;
   };
   FlushNotes m_FlushNotes;
   // What the flush under way changed in the live store, for its notice.
@@ -378,8 +383,10 @@ private:
   // `writtenTo`: for a record an add merged into, the calendars the add
   // named, which alone are written; null writes to every one that holds it.
   void FinishApplied(CalendarComponent* live, FlushBatch& batch, const CHandlerArray* writtenTo = nullptr);
-  // The record's times, worked out when first asked for since its last change.
-  ComponentTimes& Times(CalendarComponent* record);
+  // The record's times, worked out when first asked for since its last
+  // change; `found`: CTimeConverter::FindTimeProperties of its component,
+  // if the caller has it.
+  ComponentTimes& Times(CalendarComponent* record, const CTimeConverter::TimeProperties* found = nullptr);
   // Whether the day sort orders the record as a series: from its times once
   // read, else from its rule alone (no zone or time conversion).
   bool SortsAsSeries(CalendarComponent* record);

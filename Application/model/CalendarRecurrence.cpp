@@ -316,7 +316,7 @@ int PatternMonthOf(int dayNumber)
 
 }  // namespace
 
-ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
+ComponentTimes& CCalendarManager::Times(CalendarComponent* record, const CTimeConverter::TimeProperties* found)
 {
   ComponentTimes& times = record->m_Times;
   if (times.m_Ready || !record->m_Component)
@@ -329,7 +329,7 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
   // store's flush reads every item's times, and each walk of a large
   // calendar's items reads memory the parse left long ago.
   CTimeConverter::RecurrenceKinds kinds;
-  CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false, &kinds);
+  CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false, &kinds, found);
   times.m_AllDay = allDay;
   // What the result order reads of the start, from this one reading: the
   // sort key would otherwise read DTSTART again from a component that a
@@ -804,7 +804,13 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
     return wxDefaultDateTime;
   icalcomponent* component = record->m_Component.get();
   wxDateTime ack = m_Alarms ? m_Alarms->GetAlarmDismissTime(record) : wxDefaultDateTime;
-  const wxDateTime limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays(m_Settings)));
+  wxDateTime limit = m_FlushNotes.counting ? m_FlushNotes.alarmLimit : wxDefaultDateTime;
+  if (!limit.IsValid())
+  {
+    limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays(m_Settings)));
+    if (m_FlushNotes.counting)
+      m_FlushNotes.alarmLimit = limit;
+  }
   if (!ack.IsValid() || (IsEvent(component) && ack < limit))
     ack = limit;
 

@@ -10,6 +10,7 @@
 
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
+#include "util/LocalClock.h"
 
 namespace
 {
@@ -96,8 +97,7 @@ struct LocalDay
 };
 
 // Within time_t's range the toolkit's local broken-down time is the C
-// library's, which gives the day of the year at less cost; this runs twice
-// for every event of every flush.
+// library's, which gives the day of the year at less cost.
 LocalDay LocalDayOf(const wxDateTime& time)
 {
   const time_t ticks = time.GetTicks();  // -1 outside the range, as the toolkit checks
@@ -111,6 +111,11 @@ LocalDay LocalDayOf(const wxDateTime& time)
 
 int CCalendarManager::LocalDayNumber(const wxDateTime& time)
 {
+  // Twice for every event a flush files: the C library would walk the
+  // zone's rules each time.
+  long long known = 0;
+  if (local_clock::LocalDayNumber(time, known))
+    return static_cast<int>(known);
   const LocalDay local = LocalDayOf(time);
   // Days from 1970 to 1 January of the year (proleptic Gregorian).
   const long long y = local.year - 1;

@@ -1,5 +1,6 @@
 #include "model/PendingComponents.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -14,12 +15,15 @@ CalendarComponent* CPendingComponents::Place(CUidKey key, std::unique_ptr<Calend
   if (!placed.second)
     return placed.first->second.get();
   placed.first->second = std::move(record);
+  if (m_Expected > 0)
+    --m_Expected;
   return nullptr;
 }
 
 void CPendingComponents::Reserve(size_t count)
 {
   m_Items.reserve(m_Items.size() + count);
+  m_Expected += count;
 }
 
 CComponentMap CPendingComponents::TakeAll(bool& onlyAdds)
@@ -28,6 +32,8 @@ CComponentMap CPendingComponents::TakeAll(bool& onlyAdds)
   m_DeletesAndMoves = 0;
   CComponentMap taken;
   taken.swap(m_Items);
+  if (m_Expected > 0)
+    m_Items.reserve(std::min(m_Expected, taken.size()));
   return taken;
 }
 
@@ -55,5 +61,6 @@ CalendarComponent* CPendingComponents::Find(const CUidKey& uid) const
 void CPendingComponents::clear()
 {
   m_Items.clear();
+  m_Expected = 0;
   m_DeletesAndMoves = 0;
 }

@@ -42,7 +42,9 @@ public:
   void Reserve(size_t count);
   // Every pending change, leaving the table empty. `onlyAdds` becomes true
   // when none of them deletes or moves an item, so that a flush into an
-  // empty store may take them whole.
+  // empty store may take them whole. While records that Reserve announced
+  // are still to come, the empty table keeps room for as many as were
+  // taken: a load that comes in slices flushes after each.
   CComponentMap TakeAll(bool& onlyAdds);
   // Takes the handler out of every pending record; records only it held
   // are dropped.
@@ -60,6 +62,8 @@ public:
 
 private:
   CComponentMap m_Items;
+  // Records announced by Reserve and not placed yet.
+  size_t m_Expected = 0;
   // Adds since the last flush that delete or move an item.
   size_t m_DeletesAndMoves = 0;
 };

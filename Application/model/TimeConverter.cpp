@@ -1,12 +1,17 @@
 #include "model/TimeConverter.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include <libical/ical.h>
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "util/CalendarDay.h"
 #include "util/IcalWalk.h"
 #include "util/LocalClock.h"
 #include "util/Util.h"
@@ -37,34 +42,85 @@ wxDateTime LocalWallClock(const icaltimetype& t)
                                     t.minute, t.second);
 }
 
-// The first property of each kind that the time readers look at, found in
-// one walk over the component's properties instead of one walk per kind.
-struct TimeProperties
+// Counts the table's clearings: a zone freed there may leave its address to
+// another zone, which the table of zone days below must not take for it.
+std::atomic<unsigned> g_ZonesGeneration{1};
+
+// One local day of one of the table's zones: `steady` when libical gives
+// every wall-clock time from the day before's last second to the day
+// after's first the same offset (seconds east of UTC).
+struct ZoneDay
 {
-  icalproperty* start = nullptr;
-  icalproperty* end = nullptr;
-  icalproperty* duration = nullptr;
-  icalproperty* due = nullptr;
-  CTimeConverter::RecurrenceKinds kinds;
+  const icaltimezone* zone = nullptr;  // null: a free slot
+  unsigned generation = 0;
+  int day = 0;  // days since 1970
+  int offset = 0;
+  bool steady = false;
 };
 
-TimeProperties FindTimeProperties(icalcomponent* component)
+// A power of two: the zones and days of a busy calendar's items, a few
+// thousand, fit many times.
+constexpr size_t c_ZoneDays = 8192;
+// The years the table of zone days answers for; others go to libical.
+constexpr int c_FirstZoneYear = 1902;
+constexpr int c_LastZoneYear = 2100;
+
+int OffsetOn(icaltimezone* zone, long long day, int hour, int minute, int second)
 {
-  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
-                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
-                                ICAL_EXDATE_PROPERTY};
-  icalproperty* first[WXSIZEOF(c_Kinds)];
-  ical_walk::FirstOfEach(component, c_Kinds, first, WXSIZEOF(c_Kinds));
-  TimeProperties found;
-  found.start = first[0];
-  found.end = first[1];
-  found.due = first[2];
-  found.duration = first[3];
-  found.kinds.rule = first[4] != nullptr;
-  found.kinds.dates = first[5] != nullptr;
-  found.kinds.exceptions = first[6] != nullptr;
-  return found;
+  icaltimetype local = icaltime_null_time();
+  calendar_day::DateOfDay(day, local.year, local.month, local.day);
+  local.hour = hour;
+  local.minute = minute;
+  local.second = second;
+  return icaltimezone_get_utc_offset(zone, &local, nullptr);
 }
+
+// The instant of `t`, a wall-clock time in `t.zone`, as DateTimeFromIcalTime
+// gives it, where its day in that zone is steady; false elsewhere. libical
+// walks the zone's changes for every conversion, twice for each timed item
+// of a calendar's load, for a few hundred distinct days per zone. `t.zone`
+// must be one of the table's zones, which live until the table is cleared:
+// a zone of a calendar's own goes with the calendar, and another may take
+// its address. Any thread; each keeps a table of its own.
+bool SteadyZoneInstant(const icaltimetype& t, wxDateTime& instant)
+{
+  if (!t.zone || t.is_date || t.year < c_FirstZoneYear || t.year > c_LastZoneYear || t.month < 1 || t.month > 12 ||
+      t.day < 1 || t.day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(t.month - 1), t.year) ||
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60)
+    return false;
+  // Made at a thread's first zoned time: most threads never read one.
+  thread_local std::unique_ptr<ZoneDay[]> days;
+  if (!days)
+    days.reset(new ZoneDay[c_ZoneDays]);
+  const int day = static_cast<int>(calendar_day::DayNumber(t.year, t.month, t.day));
+  const unsigned generation = g_ZonesGeneration.load(std::memory_order_relaxed);
+  const size_t at = (static_cast<size_t>(day) * 31 + (reinterpret_cast<uintptr_t>(t.zone) >> 4)) & (c_ZoneDays - 1);
+  ZoneDay& slot = days[at];
+  if (slot.zone != t.zone || slot.day != day || slot.generation != generation)
+  {
+    // A slot taken by another day stays: a calendar of more days than the
+    // table holds would otherwise have each day worked out again and again,
+    // at four times what a conversion costs.
+    if (slot.zone && slot.generation == generation)
+      return false;
+    icaltimezone* zone = const_cast<icaltimezone*>(t.zone);
+    slot.zone = t.zone;
+    slot.day = day;
+    slot.generation = generation;
+    slot.offset = OffsetOn(zone, day, 0, 0, 0);
+    // A change within a day of it would give one of these another offset
+    // (two that cancel out within the day would go unseen).
+    slot.steady = OffsetOn(zone, day - 1, 23, 59, 59) == slot.offset &&
+                  OffsetOn(zone, day, 23, 59, 59) == slot.offset && OffsetOn(zone, day + 1, 0, 0, 0) == slot.offset;
+  }
+  if (!slot.steady)
+    return false;
+  const long long seconds = day * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second - slot.offset;
+  instant = wxDateTime(wxLongLong(seconds * 1000));
+  return true;
+}
+
+using TimeProperties = CTimeConverter::TimeProperties;
 
 // The property's own value. libical would resolve its TZID by a linear
 // search of the built-in zones on every read; for an item outside a calendar
@@ -90,7 +146,12 @@ wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* z
   allDay = t.is_date != 0;
   // A standalone component's TZID reaches the table only here.
   if (!t.is_date && !t.zone)
+  {
     t.zone = CTimeZoneTable::ZoneOf(property);
+    wxDateTime instant;
+    if (!zone && SteadyZoneInstant(t, instant))
+      return instant;
+  }
   return CTimeConverter::DateTimeFromIcalTime(t, zone);
 }
 
@@ -159,6 +220,7 @@ void CTimeConverter::Initialize()
 
 void CTimeConverter::Clear()
 {
+  ++g_ZonesGeneration;
   CTimeZoneTable::Clear();
 }
 
@@ -236,8 +298,35 @@ wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zo
   return EndTime(component, FindTimeProperties(component), zone, allDay);
 }
 
+CTimeConverter::TimeProperties CTimeConverter::FindTimeProperties(icalcomponent* component, const int* extraKinds,
+                                                                  icalproperty** extra, size_t extraCount)
+{
+  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
+                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
+                                ICAL_EXDATE_PROPERTY};
+  const size_t own = WXSIZEOF(c_Kinds);
+  if (extraCount > c_MostExtraKinds)
+    extraCount = c_MostExtraKinds;
+  int kinds[own + c_MostExtraKinds];
+  icalproperty* first[own + c_MostExtraKinds];
+  std::copy(c_Kinds, c_Kinds + own, kinds);
+  std::copy(extraKinds, extraKinds + extraCount, kinds + own);
+  ical_walk::FirstOfEach(component, kinds, first, own + extraCount);
+  std::copy(first + own, first + own + extraCount, extra);
+  TimeProperties found;
+  found.start = first[0];
+  found.end = first[1];
+  found.due = first[2];
+  found.duration = first[3];
+  found.kinds.rule = first[4] != nullptr;
+  found.kinds.dates = first[5] != nullptr;
+  found.kinds.exceptions = first[6] != nullptr;
+  return found;
+}
+
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
-                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds)
+                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds,
+                                         const TimeProperties* known)
 {
   start = wxDefaultDateTime;
   end = wxDefaultDateTime;
@@ -247,7 +336,7 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   icaltimezone* zone = useOwnZone ? CheckForTimeZone(component) : nullptr;
   if (!zone)
     zone = FindTimeZone(record);
-  const TimeProperties found = FindTimeProperties(component);
+  const TimeProperties found = known ? *known : FindTimeProperties(component);
   const icaltimetype startValue = StartValue(component, found.start);
   start = TimeOrNothing(startValue, found.start, zone, allDay);
   if (kinds)
@@ -273,8 +362,12 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
 
 icaltimetype CTimeConverter::GetIcalTime(icalcomponent* component, int kind)
 {
-  icalproperty* property =
-      component ? icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)) : nullptr;
+  return GetIcalTime(component ? icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind))
+                               : nullptr);
+}
+
+icaltimetype CTimeConverter::GetIcalTime(icalproperty* property)
+{
   icaltimetype time = ValueOf(property);
   if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
     return icaltime_null_time();

@@ -59,9 +59,27 @@ public:
     bool startGiven = false;  // DTSTART holds a time other than libical's null one, possible or not
     bool startRead = false;   // the start read is DTSTART's own, not the end standing in for it
   };
-  // True when the start or the end is a time. `kinds` may be null.
+  // The first property of each kind that the time readers look at, as one
+  // walk over an item's properties finds them.
+  struct TimeProperties
+  {
+    icalproperty* start = nullptr;
+    icalproperty* end = nullptr;
+    icalproperty* duration = nullptr;
+    icalproperty* due = nullptr;
+    RecurrenceKinds kinds;  // without the start's fields
+  };
+  // Up to c_MostExtraKinds further kinds (icalproperty_kind values) are
+  // found in the same walk, the first of each into `extra` (null for none):
+  // for a reader that walks the item anyway. Null component: none.
+  static constexpr size_t c_MostExtraKinds = 8;
+  static TimeProperties FindTimeProperties(icalcomponent* component, const int* extraKinds = nullptr,
+                                           icalproperty** extra = nullptr, size_t extraCount = 0);
+  // True when the start or the end is a time. `kinds` may be null. `found`:
+  // FindTimeProperties of the record's component, if the caller has it.
   static bool GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end, bool& allDay,
-                                  bool useOwnZone, RecurrenceKinds* kinds = nullptr);
+                                  bool useOwnZone, RecurrenceKinds* kinds = nullptr,
+                                  const TimeProperties* found = nullptr);
   // The start of `component` read from `property` (its first DTSTART, or
   // null) in `zone` as GetStartAndEndTimes reads it; `given` as
   // RecurrenceKinds::startGiven. For a reader that found the property in a
@@ -71,6 +89,8 @@ public:
   // against the table as the readers above resolve it; the null time when
   // there is none. Recurrence rules count in this time's own zone.
   static icaltimetype GetIcalTime(icalcomponent* component, int kind);
+  // The same of the property itself (null: the null time).
+  static icaltimetype GetIcalTime(icalproperty* property);
   static wxDateTime DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone);
   // No time gives libical's null time.
   static icaltimetype IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone);

@@ -131,6 +131,25 @@ wxDateTime FromMilliseconds(long long milliseconds)
   return wxDateTime(wxLongLong(milliseconds));
 }
 
+// The wall-clock time (in seconds since 1970, as if UTC) and local day of
+// an instant given in whole seconds since 1970, where the table answers for
+// its local day. The local day lies within a day of the UTC one: that
+// day's offset, if the instant's own local day has it too, gives the wall
+// clock.
+bool WallClockOf(DayTable& table, long long seconds, long long& wall, long long& wallDay)
+{
+  const long long utcDay = FloorDiv(seconds, c_SecondsPerDay);
+  if (!DayInRange(utcDay))
+    return false;
+  const LocalDay near = Day(table, utcDay);
+  if (!near.steady)
+    return false;
+  wall = seconds + near.offset;
+  wallDay = FloorDiv(wall, c_SecondsPerDay);
+  const LocalDay own = wallDay == utcDay ? near : Day(table, wallDay);
+  return own.steady && own.offset == near.offset && DayInRange(wallDay);
+}
+
 wxDateTime ToolkitAddDays(wxDateTime date, int days)
 {
   while (date.IsValid() && days != 0)
@@ -172,28 +191,26 @@ wxDateTime AddDays(const wxDateTime& date, int days)
   const long long milliseconds = date.GetValue().GetValue();
   const long long seconds = FloorDiv(milliseconds, 1000);
   DayTable& table = Table();
-  // The local day lies within a day of the UTC one: that day's offset,
-  // if the instant's own local day has it too, gives the wall clock.
-  const long long utcDay = FloorDiv(seconds, c_SecondsPerDay);
-  if (DayInRange(utcDay))
+  long long wall = 0, wallDay = 0;
+  const long long target = WallClockOf(table, seconds, wall, wallDay) ? wallDay + days : LLONG_MIN;
+  if (DayInRange(target))
   {
-    const LocalDay near = Day(table, utcDay);
-    if (near.steady)
-    {
-      const long long wall = seconds + near.offset;
-      const long long wallDay = FloorDiv(wall, c_SecondsPerDay);
-      const LocalDay own = wallDay == utcDay ? near : Day(table, wallDay);
-      const long long target = wallDay + days;
-      if (own.steady && own.offset == near.offset && DayInRange(wallDay) && DayInRange(target))
-      {
-        const LocalDay there = Day(table, target);
-        if (there.steady)
-          return FromMilliseconds(
-              (target * c_SecondsPerDay + (wall - wallDay * c_SecondsPerDay) - there.offset) * 1000 +
-              (milliseconds - seconds * 1000));
-      }
-    }
+    const LocalDay there = Day(table, target);
+    if (there.steady)
+      return FromMilliseconds((target * c_SecondsPerDay + (wall - wallDay * c_SecondsPerDay) - there.offset) * 1000 +
+                              (milliseconds - seconds * 1000));
   }
   return ToolkitAddDays(date, days);
+}
+
+bool LocalDayNumber(const wxDateTime& time, long long& day)
+{
+  if (!time.IsValid())
+    return false;
+  long long wall = 0, wallDay = 0;
+  if (!WallClockOf(Table(), FloorDiv(time.GetValue().GetValue(), 1000), wall, wallDay))
+    return false;
+  day = wallDay;
+  return true;
 }
 }  // namespace local_clock

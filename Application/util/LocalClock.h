@@ -24,4 +24,9 @@ wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, i
 // local days later (earlier when negative). An invalid date, or 0 days,
 // leaves the date as it is.
 wxDateTime AddDays(const wxDateTime& date, int days);
+// The local day the instant falls on, in days since 1 January 1970, as the
+// C library's localtime dates it, into `day`. False, leaving `day` alone,
+// where the table does not answer (an invalid time, a day next to a change
+// of offset, a year outside 1971-2036): the caller asks the C library.
+bool LocalDayNumber(const wxDateTime& time, long long& day);
 }  // namespace local_clock

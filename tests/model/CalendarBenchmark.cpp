@@ -25,7 +25,9 @@
 //                  touched), the load run as the program's start runs it:
 //                  the parse on a worker thread, the items handed to the
 //                  store in slices, each followed by a flush; counters as
-//                  LoadBesideParse's
+//                  LoadBesideParse's, and load_gui_cpu_ms: the CPU of the
+//                  thread that hands the items to the store (the program's
+//                  GUI thread), apart from the parse's threads
 //   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
@@ -206,25 +208,28 @@ void HandlerLoad(benchmark::State& state)
   }
 }
 
-// The CPU of every thread of the process so far and the wall clock, in ms.
+// The CPU of every thread of the process so far and of the calling thread,
+// and the wall clock, in ms.
 struct ProcessClock
 {
   double cpu = 0;
   double wall = 0;
-  double faults = 0;  // minor page faults: fresh memory touched
+  double faults = 0;     // minor page faults: fresh memory touched
+  double threadCpu = 0;  // the calling thread's
 
   static ProcessClock Now()
   {
-    rusage usage{};
+    rusage usage{}, thread{};
     getrusage(RUSAGE_SELF, &usage);
+    getrusage(RUSAGE_THREAD, &thread);
     auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     const auto wall = std::chrono::steady_clock::now().time_since_epoch();
     return {ms(usage.ru_utime) + ms(usage.ru_stime), std::chrono::duration<double, std::milli>(wall).count(),
-            static_cast<double>(usage.ru_minflt)};
+            static_cast<double>(usage.ru_minflt), ms(thread.ru_utime) + ms(thread.ru_stime)};
   }
   ProcessClock operator-(const ProcessClock& earlier) const
   {
-    return {cpu - earlier.cpu, wall - earlier.wall, faults - earlier.faults};
+    return {cpu - earlier.cpu, wall - earlier.wall, faults - earlier.faults, threadCpu - earlier.threadCpu};
   }
 };
 
@@ -296,7 +301,9 @@ public:
     m_Load.push_back(load);
   }
 
-  void Report(benchmark::State& state) const
+  // `handedOnApart`: each load handed its items to the store on a thread
+  // apart from its parse (load_gui_cpu_ms).
+  void Report(benchmark::State& state, bool handedOnApart = false) const
   {
     const double parseCpu = MedianOf(m_Parse, &ProcessClock::cpu), loadCpu = MedianOf(m_Load, &ProcessClock::cpu);
     const double parseWall = MedianOf(m_Parse, &ProcessClock::wall), loadWall = MedianOf(m_Load, &ProcessClock::wall);
@@ -306,6 +313,8 @@ public:
     state.counters["load_wall_ms"] = loadWall;
     state.counters["parse_faults"] = MedianOf(m_Parse, &ProcessClock::faults);
     state.counters["load_faults"] = MedianOf(m_Load, &ProcessClock::faults);
+    if (handedOnApart)
+      state.counters["load_gui_cpu_ms"] = MedianOf(m_Load, &ProcessClock::threadCpu);
     state.counters["cpu_ratio"] = parseCpu > 0 ? loadCpu / parseCpu : 0;
     state.counters["wall_ratio"] = parseWall > 0 ? loadWall / parseWall : 0;
   }
@@ -355,7 +364,7 @@ void LoadBesideParse(benchmark::State& state)
 const char c_FreshRun[] = "--fresh-run=";
 
 // One run in this process, just started: what it spent, printed to the
-// standard output as "cpu wall faults"; 0 when it went well.
+// standard output as "cpu wall faults thread-cpu"; 0 when it went well.
 int RunFresh(const std::string& what)
 {
   const size_t colon = what.find(':');
@@ -392,7 +401,7 @@ int RunFresh(const std::string& what)
   }
   else
     return 2;
-  std::printf("%.3f %.3f %.0f\n", spent.cpu, spent.wall, spent.faults);
+  std::printf("%.3f %.3f %.0f %.3f\n", spent.cpu, spent.wall, spent.faults, spent.threadCpu);
   std::fflush(stdout);
   _exit(0);
 }
@@ -431,7 +440,7 @@ bool SpawnFresh(const char* kind, ProcessClock& spent)
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return false;
-  return std::sscanf(out.c_str(), "%lf %lf %lf", &spent.cpu, &spent.wall, &spent.faults) == 3;
+  return std::sscanf(out.c_str(), "%lf %lf %lf %lf", &spent.cpu, &spent.wall, &spent.faults, &spent.threadCpu) == 4;
 }
 
 // libical's parse and the load, each in a process started for it, in turn:
@@ -450,7 +459,7 @@ void FreshLoadBesideParse(benchmark::State& state)
     }
     runs.Add(parse, load);
   }
-  runs.Report(state);
+  runs.Report(state, true);
 }
 
 // The flush alone, after a read: what a start spends from the read's end to

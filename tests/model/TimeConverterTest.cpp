@@ -239,6 +239,72 @@ TEST_F(TimeConverterTest, StartAndEndFollowTheKindOfItem)
   }
 }
 
+// A standalone item's zoned times are read as libical converts them, on
+// days next to each kind of change of offset the zones know and around
+// them, and in the years where the readers stop keeping their own table.
+TEST_F(TimeConverterTest, ZonedTimesOfStandaloneItemsAreLibicalsInstants)
+{
+  struct Row
+  {
+    const char* zone;
+    int year, month, day;  // the change's day, swept every seven minutes
+    const char* edge;
+  } rows[] = {
+      {"Europe/Berlin", 2026, 3, 29, "02:00 goes to 03:00"},
+      {"America/New_York", 2026, 11, 1, "01:00-02:00 happens twice"},
+      {"Australia/Lord_Howe", 2026, 4, 5, "a half-hour change"},
+      {"America/Santiago", 2026, 9, 6, "midnight does not exist"},
+      {"America/Havana", 2026, 3, 8, "midnight goes to 01:00"},
+      {"America/St_Johns", 2011, 3, 13, "a change at 00:01"},
+      {"Pacific/Apia", 2011, 12, 30, "a day skipped whole"},
+      {"Asia/Kolkata", 2026, 6, 1, "no change"},
+  };
+  ScopedTimeZone tz("Europe/Berlin");
+  IcalComponentPtr item = ParseComponent("VEVENT", {"UID:x", "DTSTART;TZID=Europe/Berlin:20260101T000000"});
+  icalproperty* start = icalcomponent_get_first_property(item.get(), ICAL_DTSTART_PROPERTY);
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.zone);
+    icaltimezone* zone = CTimeConverter::FindTimeZone(row.zone);
+    ASSERT_NE(nullptr, zone);
+    icalproperty_set_parameter(start, icalparameter_new_tzid(row.zone));
+    auto check = [&](icaltimetype local) {
+      local.zone = nullptr;
+      icalproperty_set_dtstart(start, local);
+      bool given = false;
+      const wxDateTime got = CTimeConverter::GetStartFrom(item.get(), start, nullptr, given);
+      ASSERT_TRUE(got.IsValid()) << row.edge << ": " << icaltime_as_ical_string(local);
+      ASSERT_EQ(static_cast<long long>(icaltime_as_timet_with_zone(local, zone)) * 1000, got.GetValue().GetValue())
+          << row.edge << ": " << icaltime_as_ical_string(local);
+    };
+    // Every day of the change's year at a few times, the days around the
+    // change every seven minutes, and days at the readers' bounds.
+    icaltimetype day = icaltime_from_day_of_year(1, row.year);
+    for (; day.year == row.year; icaltime_adjust(&day, 1, 0, 0, 0))
+      for (int hour : {0, 1, 2, 3, 12, 23})
+      {
+        icaltimetype local = day;
+        local.is_date = 0;
+        local.hour = hour;
+        local.minute = hour == 23 ? 59 : 30;
+        local.second = hour == 23 ? 59 : 0;
+        check(local);
+      }
+    icaltimetype edge = icaltime_null_time();
+    edge.year = row.year;
+    edge.month = row.month;
+    edge.day = row.day;
+    icaltime_adjust(&edge, -2, 0, 0, 0);
+    for (int step = 0; step < 5 * 24 * 60 / 7; ++step)
+    {
+      check(edge);
+      icaltime_adjust(&edge, 0, 0, 7, 0);
+    }
+    for (const char* text : {"19020101T120000", "21001231T120000", "21010101T120000", "18991231T235959"})
+      check(icaltime_from_string(text));
+  }
+}
+
 TEST_F(TimeConverterTest, AddedZonesAreNeverReplacedAndConvertOnTheirOwn)
 {
   // A zone from a calendar's VTIMEZONE: fixed +05:00, under a private name.

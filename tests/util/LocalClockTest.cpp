@@ -140,6 +140,44 @@ TEST(LocalClock, AddingDaysGivesTheToolkitsAnswer)
   EXPECT_FALSE(local_clock::AddDays(wxDateTime(), 1).IsValid());
 }
 
+// Where it answers, the local day is the C library's date of the instant;
+// it answers for a day far from any change of offset.
+TEST(LocalClock, LocalDaysAreTheCLibrarysDates)
+{
+  auto libraryDay = [](time_t instant) {
+    std::tm parts{};
+    localtime_r(&instant, &parts);
+    return static_cast<long long>(timegm(&parts)) / 86400;
+  };
+  for (const ZoneRow& row : c_Zones)
+  {
+    ScopedTimeZone zone(row.zone);
+    SCOPED_TRACE(row.zone);
+    auto check = [&](time_t instant) {
+      long long day = -1;
+      if (local_clock::LocalDayNumber(wxDateTime(instant), day))
+      {
+        ASSERT_EQ(libraryDay(instant), day) << row.edge << ": " << Describe(wxDateTime(instant));
+      }
+    };
+    // The whole year at odd steps, the edge's days every seven minutes,
+    // and the ends of the table's years.
+    const time_t start = wxDateTime(1, wxDateTime::Jan, row.year).GetTicks();
+    for (time_t at = start; at < start + 366 * 86400; at += 97 * 60 + 13) check(at);
+    const time_t edge =
+        wxDateTime(static_cast<wxDateTime::wxDateTime_t>(row.day), row.month, row.year).GetTicks() - 2 * 86400;
+    for (time_t at = edge; at < edge + 5 * 86400; at += 7 * 60) check(at);
+    for (const wxDateTime& end : {wxDateTime(1, wxDateTime::Jan, 1971), wxDateTime(31, wxDateTime::Dec, 2036, 23, 59)})
+      for (int apart = -2 * 86400; apart <= 2 * 86400; apart += 1800) check(end.GetTicks() + apart);
+    long long day = -1;
+    const wxDateTime plain(15, wxDateTime::Jul, 2030, 12, 30);
+    EXPECT_TRUE(local_clock::LocalDayNumber(plain, day));
+    EXPECT_EQ(libraryDay(plain.GetTicks()), day);
+  }
+  long long day = -1;
+  EXPECT_FALSE(local_clock::LocalDayNumber(wxDateTime(), day));
+}
+
 // The fault it pins: a table kept across a change of TZ would answer with
 // the first zone's offset.
 TEST(LocalClock, FollowsAChangeOfZone)
