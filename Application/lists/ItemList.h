@@ -125,6 +125,10 @@ class CItemList : public CItem
   // and shows the text and date.
   bool HeldRowShows(size_t index, unsigned long kind, int depth, const wxString& text,
                     const wxDateTime& date) const;
+  // The same of the row at `index` of the last build while it is still
+  // shown: a subclass may tell ahead of its next build which rows it will
+  // take over.
+  bool RowShows(size_t index, unsigned long kind, int depth, const wxString& text, const wxDateTime& date) const;
   // Adds the held row as the next row with the value, as AddGroupItem adds
   // a row; the caller appends its component.
   void AddHeldRow(size_t index, const wxVariant& value);

@@ -242,6 +242,18 @@ class CItemListTodo : public CItemList
     // none. One of `looksSets`.
     std::vector<const COwnedAppearanceItems*> looks;
     LooksSets looksSets;
+    // Once the records are ordered, a turn of its own finds the rows of the
+    // last build that show records of this one as they would be made: by
+    // the record's place, the row's index, or SIZE_MAX. Create then takes
+    // them over without looking at them again, while the rows are those
+    // of build `rowsBuild` still and what they are compared with holds.
+    bool planned = false;
+    std::vector<size_t> heldRows;
+    int rowsBuild = -1;
+    bool multiline = true;
+    wxDateTime now;  // what the rows' states were told at
+    // The texts and UIDs of the records whose rows were found are gone.
+    bool textsTaken = false;
   };
   // What the build asks of the list: its date headers and category looks.
   class BuildView;
@@ -282,6 +294,26 @@ class CItemListTodo : public CItemList
   // are still there: empty when some record cannot be paired or a change
   // was not named.
   std::vector<size_t> PairWithLastRows(const PendingBuild& build, bool multiline);
+  // Whether the rows of the last build may be paired with the build's
+  // records at all: every change since was named, and what the rows were
+  // made from (inputs, wrapping, looks, templates) holds.
+  bool RowsPairable(const PendingBuild& build, bool multiline) const;
+  // Fills the build's held rows: the rows of the last build paired with
+  // its records, less those that would not show their record as a row
+  // made now would. Reads the rows of the last build, which stay shown.
+  void PlanHeldRows(PendingBuild& build);
+  // The same for a record and its sub-tasks at the level, in the order
+  // Create makes their rows; false when the record gets no row.
+  bool PlanHeldRow(PendingBuild& build, SortableTodoItem* record, int level);
+  // Whether m_HeldRowOf names only rows that PlanHeldRows found showing
+  // their records.
+  bool m_HeldRowsChecked = false;
+  // Whether the record, of the records Create makes rows of, takes over a
+  // row that PlanHeldRows found.
+  bool HeldRowChecked(const SortableTodoItem& record) const
+  {
+    return m_HeldRowsChecked && m_HeldRowOf[static_cast<size_t>(&record - m_AllRecords.data())] != SIZE_MAX;
+  }
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   // The time the rows' states are told at: one reading of the clock for

@@ -228,6 +228,10 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     bool hideCompleted;
     std::function<void()> change;
     bool takesOver = true;  // rows of the last build are taken over
+    // Done to the list once its build is prepared, before it is built
+    // (the rows it would take over were found then), and to the list
+    // built from nothing.
+    std::function<void(CTodoListWindow&)> beforeBuild = nullptr;
   } cases[] = {
       {"a task added under two categories", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
        [&] { add(Task("new@x", "Newcomer", "CATEGORIES:Home,Work\r\nDUE:20260219T090000\r\n")); }},
@@ -260,6 +264,13 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
        [this] { Replace("h@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Under folded, renamed"}); }},
       {"a folded parent renamed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
        [this] { Replace("col@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:A folded one"}); }},
+      // The rows found ahead no longer serve: the records are made again.
+      {"a task renamed, then the rows' wrapping changed before the build", TODO_SORT_ALPHABETICAL,
+       TODO_SORT_ALPHABETICAL, false, [this] { Replace("f8@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Filler renamed"}); },
+       false, [this](CTodoListWindow&) { Setting(&CConfig::m_ShowFullTodoSummary, false); }},
+      {"a task renamed, then the skin's looks changed before the build", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE,
+       false, [this] { Replace("f8@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Filler renamed"}); }, false,
+       [](CTodoListWindow& window) { window.m_List->Set(L"item.color", L"4,5,6,255"); }},
   };
   for (const auto& c : cases)
   {
@@ -267,6 +278,7 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     CClock::Set(testing_seams::DefaultNow());
     Sorting(c.primary, c.secondary);
     Setting(&CConfig::m_TodoListHideCompleted, c.hideCompleted);
+    Setting(&CConfig::m_ShowFullTodoSummary, true);
     m_Host.m_States.m_TaskStates.clear();
     m_Host.m_States.m_TaskStates[L"col@x"] = true;
     m_Calendars.clear();
@@ -283,10 +295,14 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     while (kept.m_List->PrepareBuildStep())
     {
     }
+    if (c.beforeBuild)
+      c.beforeBuild(kept);
     kept.Build();
     EXPECT_EQ(taken + (c.takesOver ? 1 : 0), testing_seams::CountLogLines(c_TakenOver));
     CTodoListWindow whole(AllSlots(), true);
     AddCategoryLooks(whole);
+    if (c.beforeBuild)
+      c.beforeBuild(whole);
     whole.Build();
     EXPECT_EQ(whole.Rows(), kept.Rows());
     EXPECT_EQ(RowTasks(*whole.m_List), RowTasks(*kept.m_List));
