@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include <wx/app.h>
+#include <wx/timer.h>
+
 namespace
 {
 // Built by hand: formatting costs more than the rest of finding a row.
@@ -131,6 +134,8 @@ void CItemList::AddHeldRow(size_t index, const wxVariant& value)
   model.estimated = held.estimated;
   held.released = false;
   ++m_Released;
+  if (!IsPlainModel(model))
+    m_MayHoldUnplainModels = true;
   // Where AddGroupItem keeps a row made.
   if (!m_RowsOnDemand || at < c_RowsMadeAtBuild)
     RemakeRow(at);
@@ -139,7 +144,39 @@ void CItemList::AddHeldRow(size_t index, const wxVariant& value)
 void CItemList::EndKeepingRows()
 {
   FileRows(m_HeldRows, 0);
+  // Spent models not freed yet go now.
+  std::swap(m_SpentModels, m_HeldModels);
   m_HeldModels.clear();
+  if (m_SpentModels.size() > 0)
+    ScheduleFreeSpent();
+}
+
+class CItemList::SpentTimer : public wxTimer
+{
+ public:
+  explicit SpentTimer(CItemList& list) : m_List(list) {}
+  void Notify() override { m_List.FreeSpent(); }
+
+ private:
+  CItemList& m_List;
+};
+
+void CItemList::FreeSpent()
+{
+  m_SpentModels.clear();
+}
+
+void CItemList::ScheduleFreeSpent()
+{
+  // Without an application no loop runs the timer: the next build frees
+  // what is left.
+  if (!wxTheApp)
+    return;
+  if (!m_SpentTimer)
+    m_SpentTimer = std::make_unique<SpentTimer>(*this);
+  // Soon, but in a turn of its own.
+  constexpr int c_SpentGapMs = 50;
+  m_SpentTimer->StartOnce(c_SpentGapMs);
 }
 
 void CItemList::FileRows(CItemGroupItems& rows, size_t from)

@@ -472,6 +472,9 @@ bool CItemListTodo::PrepareBuildStep()
   }
   if (!m_Pending)
   {
+    // What the last build left goes at the latest here, in a turn of the
+    // preparation rather than the one that makes the rows.
+    FreeSpent();
     m_Pending = StartBuild();
     return true;
   }
@@ -524,7 +527,10 @@ void CItemListTodo::Create(bool reload)
   m_RowsLooks = m_Appearances.Revision();
   m_RowsTemplates = Templates();
   m_Records.clear();
-  m_AllRecords.clear();
+  // The last build's records go a turn later, with the rows' spent models.
+  m_SpentRecords = std::move(m_AllRecords);
+  if (!m_SpentRecords.empty())
+    ScheduleFreeSpent();
   m_AllRecords = std::move(build->records.m_All);
   m_RowReadings = std::move(build->records.m_Readings);
   m_BuildValues.Swap(build->records.m_Values);
@@ -639,6 +645,12 @@ void CItemListTodo::Create(bool reload)
   // is watched, and turns its row overdue at the next tick.
   m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);
   CItemList::Create(reload);
+}
+
+void CItemListTodo::FreeSpent()
+{
+  std::vector<SortableTodoItem>().swap(m_SpentRecords);
+  CItemList::FreeSpent();
 }
 
 CTaskListBuild::TextSettings CItemListTodo::ReadTextSettings()

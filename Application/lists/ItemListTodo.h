@@ -154,6 +154,8 @@ class CItemListTodo : public CItemList
   CSortableTodoItemArray m_Records;
   // Every record of the last build (CTaskListBuild::m_All).
   std::vector<SortableTodoItem> m_AllRecords;
+  // The records of the build before, until FreeSpent.
+  std::vector<SortableTodoItem> m_SpentRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
   // Drag state; the row pointers are rows of the current build only.
@@ -341,4 +343,5 @@ class CItemListTodo : public CItemList
 
  protected:
   const std::vector<KindPrefix>& KindPrefixes() const override;
+  void FreeSpent() override;
 };
