@@ -423,14 +423,6 @@ bool CItemListTodo::PlanHeldRow(PendingBuild& build, SortableTodoItem* record, i
   size_t& held = build.heldRows[place];
   if (held != SIZE_MAX && (kind == c_NoKind || !RowShows(held, kind, level, record->m_Text, record->m_Due)))
     held = SIZE_MAX;
-  if (held != SIZE_MAX)
-  {
-    // The row keeps its own text and UID: freed here, the record's copies
-    // cost the turn that makes the rows a free each.
-    wxString().swap(record->m_Text);
-    wxString().swap(build.records.m_Readings[place].uid);
-    build.textsTaken = true;
-  }
   if (kind == c_NoKind)
     return false;
   for (SortableTodoItem* child : record->m_Children) PlanHeldRow(build, child, level + 1);
@@ -493,15 +485,11 @@ void CItemListTodo::Create(bool reload)
   // otherwise, or with none prepared, the build makes them now.
   std::unique_ptr<PendingBuild> build = std::move(m_Pending);
   const bool multiline = m_Window ? Settings().ShowFullTodoSummary() : true;
-  bool prepared = build && !m_PendingStale && build->records.Done() && build->inputs == ReadBuildInputs();
+  const bool prepared = build && !m_PendingStale && build->records.Done() && build->inputs == ReadBuildInputs();
   // Rows found ahead hold while the rows are those they were found among
   // and nothing they were compared with changed.
   const bool planned = prepared && !reload && build->planned && !build->heldRows.empty() &&
                        build->rowsBuild == m_Builds && build->multiline == multiline && RowsPairable(*build, multiline);
-  // Their records' texts went with the finding: without them the records
-  // make no rows.
-  if (prepared && !planned && build->textsTaken)
-    prepared = false;
   if (prepared)
   {
     CLog::DebugArgs(L"Task list %s: rows made from the records prepared ahead", WindowName());
@@ -529,8 +517,7 @@ void CItemListTodo::Create(bool reload)
   m_Records.clear();
   // The last build's records go a turn later, with the rows' spent models.
   m_SpentRecords = std::move(m_AllRecords);
-  if (!m_SpentRecords.empty())
-    ScheduleFreeSpent();
+  ScheduleFreeSpent();
   m_AllRecords = std::move(build->records.m_All);
   m_RowReadings = std::move(build->records.m_Readings);
   m_BuildValues.Swap(build->records.m_Values);
@@ -575,7 +562,7 @@ void CItemListTodo::Create(bool reload)
     if (k + c_ReadAhead < m_Records.size())
       CTaskListBuild::PrefetchTask(m_Records[k + c_ReadAhead]->m_Component);
     SortableTodoItem* record = m_Records[k];
-    if (record->m_Text.empty() && !HeldRowChecked(*record))
+    if (record->m_Text.empty())
       continue;
     static const wxString c_None;
     const wxString& header = record->m_HeaderLabel ? *record->m_HeaderLabel : c_None;
@@ -637,7 +624,7 @@ void CItemListTodo::Create(bool reload)
   m_HeldRowsChecked = false;
   m_ChangedSinceRows = ChangedTasks{false, {}};
   // The rows are made: what is left of the readings are the rows' old UIDs.
-  std::vector<RowReading>().swap(m_RowReadings);
+  m_SpentReadings = std::move(m_RowReadings);
   std::vector<const COwnedAppearanceItems*>().swap(m_RowLooks);
   m_CategoryRowLooks.clear();
   m_CategoryLooks.clear();
@@ -650,6 +637,9 @@ void CItemListTodo::Create(bool reload)
 void CItemListTodo::FreeSpent()
 {
   std::vector<SortableTodoItem>().swap(m_SpentRecords);
+  std::vector<RowReading>().swap(m_SpentReadings);
+  // The rows taken over keep texts of their own.
+  for (SortableTodoItem& record : m_AllRecords) wxString().swap(record.m_Text);
   CItemList::FreeSpent();
 }
 

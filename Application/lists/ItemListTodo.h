@@ -154,7 +154,8 @@ class CItemListTodo : public CItemList
   CSortableTodoItemArray m_Records;
   // Every record of the last build (CTaskListBuild::m_All).
   std::vector<SortableTodoItem> m_AllRecords;
-  // The records of the build before, until FreeSpent.
+  // The records of the build before, until FreeSpent, which also frees
+  // the texts of the records whose rows took them over.
   std::vector<SortableTodoItem> m_SpentRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
@@ -254,8 +255,6 @@ class CItemListTodo : public CItemList
     int rowsBuild = -1;
     bool multiline = true;
     wxDateTime now;  // what the rows' states were told at
-    // The texts and UIDs of the records whose rows were found are gone.
-    bool textsTaken = false;
   };
   // What the build asks of the list: its date headers and category looks.
   class BuildView;
@@ -310,12 +309,6 @@ class CItemListTodo : public CItemList
   // Whether m_HeldRowOf names only rows that PlanHeldRows found showing
   // their records.
   bool m_HeldRowsChecked = false;
-  // Whether the record, of the records Create makes rows of, takes over a
-  // row that PlanHeldRows found.
-  bool HeldRowChecked(const SortableTodoItem& record) const
-  {
-    return m_HeldRowsChecked && m_HeldRowOf[static_cast<size_t>(&record - m_AllRecords.data())] != SIZE_MAX;
-  }
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   // The time the rows' states are told at: one reading of the clock for
@@ -330,6 +323,7 @@ class CItemListTodo : public CItemList
   // place, and the sets of looks these point at; while Create makes the
   // rows only. A reading's UID is the row's last one once the row is made.
   std::vector<RowReading> m_RowReadings;
+  std::vector<RowReading> m_SpentReadings;  // the last build's, until FreeSpent
   std::vector<const COwnedAppearanceItems*> m_RowLooks;
   LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;

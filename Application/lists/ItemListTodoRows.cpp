@@ -59,8 +59,10 @@ bool CItemListTodo::AddHeldRow(SortableTodoItem* record, int level)
   }
   CItemList::AddHeldRow(held, record->m_GroupValue ? *record->m_GroupValue : wxVariant());
   m_Components.Add(record->m_Component);
-  // As a row made anew takes it over.
-  wxString().swap(record->m_Text);
+  // As a row made anew takes it over; rows found ahead leave it to
+  // FreeSpent, after this turn.
+  if (!m_HeldRowsChecked)
+    wxString().swap(record->m_Text);
   return true;
 }
 
