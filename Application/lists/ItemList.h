@@ -295,8 +295,7 @@ class CItemList : public CItem
   CListRowModels m_HeldModels;
   // The held models of the last build, for FreeSpent.
   CListRowModels m_SpentModels;
-  class SpentTimer;
-  std::unique_ptr<wxTimer> m_SpentTimer;  // a SpentTimer once made
+  std::unique_ptr<wxTimer> m_SpentTimer;  // a ListTimer once made
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
@@ -357,8 +356,9 @@ class CItemList : public CItem
   size_t m_FitFrom = 0;
   bool m_FitReady = false;  // the layout that guessed them is finished
   CItemGroupScroll* m_FitGroup = nullptr;
-  class FitTimer;
-  std::unique_ptr<wxTimer> m_FitTimer;  // a FitTimer once made
+  // A timer that calls a method of the list.
+  class ListTimer;
+  std::unique_ptr<wxTimer> m_FitTimer;  // a ListTimer once made
   // The group the rows may be guessed in, or null: the list must be its
   // last item and as tall as its rows, so that a row fitted later moves
   // nothing but the rows below it and the group's contents.

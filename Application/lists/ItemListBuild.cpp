@@ -6,9 +6,6 @@
 #include <string>
 #include <utility>
 
-#include <wx/app.h>
-#include <wx/timer.h>
-
 namespace
 {
 // Built by hand: formatting costs more than the rest of finding a row.
@@ -151,32 +148,9 @@ void CItemList::EndKeepingRows()
     ScheduleFreeSpent();
 }
 
-class CItemList::SpentTimer : public wxTimer
-{
- public:
-  explicit SpentTimer(CItemList& list) : m_List(list) {}
-  void Notify() override { m_List.FreeSpent(); }
-
- private:
-  CItemList& m_List;
-};
-
 void CItemList::FreeSpent()
 {
   m_SpentModels.clear();
-}
-
-void CItemList::ScheduleFreeSpent()
-{
-  // Without an application no loop runs the timer: the next build frees
-  // what is left.
-  if (!wxTheApp)
-    return;
-  if (!m_SpentTimer)
-    m_SpentTimer = std::make_unique<SpentTimer>(*this);
-  // Soon, but in a turn of its own.
-  constexpr int c_SpentGapMs = 50;
-  m_SpentTimer->StartOnce(c_SpentGapMs);
 }
 
 void CItemList::FileRows(CItemGroupItems& rows, size_t from)
