@@ -97,9 +97,10 @@ class CItemListTodo : public CItemList
   // then lays them out. Ends a drag in progress.
   void Create(bool reload) override;
   // Makes the next build's records a slice at a time: the store's readings
-  // of its tasks, the query, the records, then their tree and order. Create
-  // then only makes the rows, unless the store changed since or what the
-  // records were made from (settings, today, collapsed trees) differs.
+  // of its tasks, the query, the records, their tree and order, then which
+  // rows of the last build show records of it as they are. Create then only
+  // makes the rows, unless the store changed since or what the records
+  // were made from (settings, today, collapsed trees) differs.
   bool PrepareBuildStep() override;
   wxRect Draw(wxImage& target, bool all) override;
   // A CContextMenu the caller owns; the point is in window coordinates.
