@@ -635,6 +635,8 @@ void CItemList::SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem>
   m_GroupItems[kind] = std::move(item);
   if (kind < m_RowIds.size())
     m_RowIds[kind].clear();
+  // The kind's models are plain only while it has a template.
+  m_MayHoldUnplainModels = true;
 }
 
 void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding)

@@ -125,11 +125,15 @@ class CItemList : public CItem
   // and shows the text and date.
   bool HeldRowShows(size_t index, unsigned long kind, int depth, const wxString& text,
                     const wxDateTime& date) const;
+  // The same of the row at `index` of the last build while it is still
+  // shown: a subclass may tell ahead of its next build which rows it will
+  // take over.
+  bool RowShows(size_t index, unsigned long kind, int depth, const wxString& text, const wxDateTime& date) const;
   // Adds the held row as the next row with the value, as AddGroupItem adds
   // a row; the caller appends its component.
   void AddHeldRow(size_t index, const wxVariant& value);
   // Files the held rows not taken over as ResetGroups would have, and
-  // drops the held models.
+  // leaves the held models to FreeSpent.
   void EndKeepingRows();
 
   // The header text of a date for the window's settings; the format may
@@ -268,6 +272,13 @@ class CItemList : public CItem
   // `text` is left empty either way.
   static void TakeRowText(CItemGroupItem& row, wxString& text);
 
+  // Frees what the last build left to be freed after it: at 100,000 items
+  // its turn freed tens of thousands of blocks. Runs from a timer a turn
+  // after the build (without an application, at the next build); a
+  // subclass that leaves things of its own frees them here too.
+  virtual void FreeSpent();
+  void ScheduleFreeSpent();
+
   // The list's row kinds by key prefix, in the order they are tested; the
   // base list has none.
   virtual const std::vector<KindPrefix>& KindPrefixes() const;
@@ -282,6 +293,9 @@ class CItemList : public CItem
   // their index then.
   CItemGroupItems m_HeldRows;
   CListRowModels m_HeldModels;
+  // The held models of the last build, for FreeSpent.
+  CListRowModels m_SpentModels;
+  std::unique_ptr<wxTimer> m_SpentTimer;  // a ListTimer once made
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
@@ -325,6 +339,9 @@ class CItemList : public CItem
   CListRowPlacement CreatePlacement(unsigned long kind, int shift, bool first, bool reload);
   // Before a layout: released rows that are not plain are made again.
   void MakeUnplainRows();
+  // A model that is not plain may have come since MakeUnplainRows last
+  // looked: a row released, a held one taken over, a template changed.
+  bool m_MayHoldUnplainModels = false;
   // A row's item id: its kind's template's, numbered by the kind. Made once
   // per kind and build: a long list asked for it row by row.
   const wxString& RowId(unsigned long kind) const;
@@ -339,8 +356,9 @@ class CItemList : public CItem
   size_t m_FitFrom = 0;
   bool m_FitReady = false;  // the layout that guessed them is finished
   CItemGroupScroll* m_FitGroup = nullptr;
-  class FitTimer;
-  std::unique_ptr<wxTimer> m_FitTimer;  // a FitTimer once made
+  // A timer that calls a method of the list.
+  class ListTimer;
+  std::unique_ptr<wxTimer> m_FitTimer;  // a ListTimer once made
   // The group the rows may be guessed in, or null: the list must be its
   // last item and as tall as its rows, so that a row fitted later moves
   // nothing but the rows below it and the group's contents.

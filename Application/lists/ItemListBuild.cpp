@@ -66,18 +66,35 @@ void CItemList::ResetGroupsKeepingRows()
   FileRows(unnamed, 0);
 }
 
+namespace
+{
+// Whether the row at `index` of a build's rows and their models is there,
+// of the kind and depth, and shows the text and date.
+bool RowAtShows(const CItemGroupItems& rows, const CListRowModels& models, size_t index, unsigned long kind,
+                int depth, const wxString& text, const wxDateTime& date)
+{
+  if (index >= rows.size())
+    return false;
+  if (const CItemGroupItem* row = rows[index].get())
+    return !row->m_Separator && row->m_Kind == kind && row->m_Depth == depth && row->m_Date == date &&
+           row->m_Text == text;
+  if (index >= models.size() || !models[index].released)
+    return false;
+  const CListRowModel& model = models[index];
+  return model.kind == kind && model.depth == depth && model.date == date && model.text == text;
+}
+}  // namespace
+
 bool CItemList::HeldRowShows(size_t index, unsigned long kind, int depth, const wxString& text,
                              const wxDateTime& date) const
 {
-  if (index >= m_HeldRows.size())
-    return false;
-  if (const CItemGroupItem* row = m_HeldRows[index].get())
-    return !row->m_Separator && row->m_Kind == kind && row->m_Depth == depth && row->m_Date == date &&
-           row->m_Text == text;
-  if (index >= m_HeldModels.size() || !m_HeldModels[index].released)
-    return false;
-  const CListRowModel& model = m_HeldModels[index];
-  return model.kind == kind && model.depth == depth && model.date == date && model.text == text;
+  return RowAtShows(m_HeldRows, m_HeldModels, index, kind, depth, text, date);
+}
+
+bool CItemList::RowShows(size_t index, unsigned long kind, int depth, const wxString& text,
+                         const wxDateTime& date) const
+{
+  return RowAtShows(m_Groups, m_RowModels, index, kind, depth, text, date);
 }
 
 void CItemList::AddHeldRow(size_t index, const wxVariant& value)
@@ -114,6 +131,8 @@ void CItemList::AddHeldRow(size_t index, const wxVariant& value)
   model.estimated = held.estimated;
   held.released = false;
   ++m_Released;
+  if (!IsPlainModel(model))
+    m_MayHoldUnplainModels = true;
   // Where AddGroupItem keeps a row made.
   if (!m_RowsOnDemand || at < c_RowsMadeAtBuild)
     RemakeRow(at);
@@ -122,7 +141,16 @@ void CItemList::AddHeldRow(size_t index, const wxVariant& value)
 void CItemList::EndKeepingRows()
 {
   FileRows(m_HeldRows, 0);
+  // Spent models not freed yet go now.
+  std::swap(m_SpentModels, m_HeldModels);
   m_HeldModels.clear();
+  if (m_SpentModels.size() > 0)
+    ScheduleFreeSpent();
+}
+
+void CItemList::FreeSpent()
+{
+  m_SpentModels.clear();
 }
 
 void CItemList::FileRows(CItemGroupItems& rows, size_t from)

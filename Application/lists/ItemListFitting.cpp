@@ -25,14 +25,15 @@ constexpr int c_LeastEagerHeight = 2048;
 
 }  // namespace
 
-class CItemList::FitTimer : public wxTimer
+class CItemList::ListTimer : public wxTimer
 {
  public:
-  explicit FitTimer(CItemList& list) : m_List(list) {}
-  void Notify() override { m_List.OnFitTimer(); }
+  ListTimer(CItemList& list, void (CItemList::*notify)()) : m_List(list), m_Notify(notify) {}
+  void Notify() override { (m_List.*m_Notify)(); }
 
  private:
   CItemList& m_List;
+  void (CItemList::*m_Notify)();
 };
 
 CItemGroupScroll* CItemList::EstimatingGroup() const
@@ -192,8 +193,21 @@ void CItemList::ScheduleFitting()
   if (!wxTheApp)
     return;
   if (!m_FitTimer)
-    m_FitTimer = std::make_unique<FitTimer>(*this);
+    m_FitTimer = std::make_unique<ListTimer>(*this, &CItemList::OnFitTimer);
   m_FitTimer->StartOnce(c_FitGapMs);
+}
+
+void CItemList::ScheduleFreeSpent()
+{
+  // Without an application no loop runs the timer: the next build frees
+  // what is left.
+  if (!wxTheApp)
+    return;
+  if (!m_SpentTimer)
+    m_SpentTimer = std::make_unique<ListTimer>(*this, &CItemList::FreeSpent);
+  // Soon, but in a turn of its own.
+  constexpr int c_SpentGapMs = 50;
+  m_SpentTimer->StartOnce(c_SpentGapMs);
 }
 
 void CItemList::OnFitTimer()

@@ -60,9 +60,15 @@ void CItemList::MakeAllRows()
 
 void CItemList::MakeUnplainRows()
 {
+  // Each pass of a layout asks: a long list's models were read four times
+  // over, though only a row released or a template changed since can make
+  // one that is not plain.
+  if (!m_MayHoldUnplainModels)
+    return;
   for (size_t i = 0; m_Released > 0 && i < m_Groups.size(); ++i)
     if (!m_Groups[i] && !IsPlainModel(m_RowModels[i]))
       RemakeRow(i);
+  m_MayHoldUnplainModels = false;
 }
 
 void CItemList::ReleaseRow(size_t index)
@@ -79,6 +85,8 @@ void CItemList::ReleaseRow(size_t index)
   model.placed = true;
   m_Groups[index].reset();
   ++m_Released;
+  if (!IsPlainModel(model))
+    m_MayHoldUnplainModels = true;
 }
 
 void CItemList::ModelFromRow(CItemGroupItem& row, CListRowModel& model)

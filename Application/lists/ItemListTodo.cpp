@@ -342,13 +342,18 @@ void CItemListTodo::NoteStoreChange(const CStoreChange& change)
   changed.uids.insert(changed.uids.end(), change.taskUids.begin(), change.taskUids.end());
 }
 
+bool CItemListTodo::RowsPairable(const PendingBuild& build, bool multiline) const
+{
+  return !m_ChangedSinceRows.unknown && !build.records.m_All.empty() && m_RowOfRecord.size() == m_AllRecords.size() &&
+         m_Components.GetCount() == m_Groups.size() && multiline == m_RowsMultiline && build.inputs == m_RowsInputs &&
+         m_Appearances.Revision() == m_RowsLooks && Templates() == m_RowsTemplates;
+}
+
 std::vector<size_t> CItemListTodo::PairWithLastRows(const PendingBuild& build, bool multiline)
 {
   const std::vector<SortableTodoItem>& now = build.records.m_All;
   const std::vector<SortableTodoItem>& was = m_AllRecords;
-  if (m_ChangedSinceRows.unknown || now.empty() || m_RowOfRecord.size() != was.size() ||
-      m_Components.GetCount() != m_Groups.size() || multiline != m_RowsMultiline || !(build.inputs == m_RowsInputs) ||
-      m_Appearances.Revision() != m_RowsLooks || Templates() != m_RowsTemplates)
+  if (!RowsPairable(build, multiline))
     return {};
   const std::vector<wxString>& named = m_ChangedSinceRows.uids;
   // The changed tasks as they are now; one gone has none.
@@ -392,6 +397,38 @@ std::vector<size_t> CItemListTodo::PairWithLastRows(const PendingBuild& build, b
   return held;
 }
 
+void CItemListTodo::PlanHeldRows(PendingBuild& build)
+{
+  build.planned = true;
+  build.rowsBuild = m_Builds;
+  build.multiline = m_Window ? Settings().ShowFullTodoSummary() : true;
+  build.now = CClock::Now();
+  build.heldRows = PairWithLastRows(build, build.multiline);
+  if (build.heldRows.empty())
+    return;
+  // The kinds are told at the instant Create will tell the new rows at.
+  m_BuildNow = build.now;
+  for (SortableTodoItem* record : build.records.m_Records)
+    if (!record->m_Text.empty())
+      PlanHeldRow(build, record, 0);
+}
+
+bool CItemListTodo::PlanHeldRow(PendingBuild& build, SortableTodoItem* record, int level)
+{
+  if (!record->m_Component)
+    return false;
+  const size_t place = static_cast<size_t>(record - build.records.m_All.data());
+  // Marks the record overdue or watched, as Create would.
+  const unsigned long kind = ChooseKind(record, record->m_Due, build.records.m_Readings[place]);
+  size_t& held = build.heldRows[place];
+  if (held != SIZE_MAX && (kind == c_NoKind || !RowShows(held, kind, level, record->m_Text, record->m_Due)))
+    held = SIZE_MAX;
+  if (kind == c_NoKind)
+    return false;
+  for (SortableTodoItem* child : record->m_Children) PlanHeldRow(build, child, level + 1);
+  return true;
+}
+
 bool CItemListTodo::StepBuild(PendingBuild& build, size_t most)
 {
   BuildView view(*this, build);
@@ -419,9 +456,17 @@ bool CItemListTodo::PrepareBuildStep()
   if (m_Pending && (m_PendingStale || !(m_Pending->inputs == ReadBuildInputs())))
     m_Pending.reset();
   if (m_Pending && m_Pending->records.Done())
-    return false;
+  {
+    if (m_Pending->planned)
+      return false;
+    PlanHeldRows(*m_Pending);
+    return true;
+  }
   if (!m_Pending)
   {
+    // What the last build left goes at the latest here, in a turn of the
+    // preparation rather than the one that makes the rows.
+    FreeSpent();
     m_Pending = StartBuild();
     return true;
   }
@@ -439,7 +484,13 @@ void CItemListTodo::Create(bool reload)
   // settings and the collapsed trees they were made from are unchanged;
   // otherwise, or with none prepared, the build makes them now.
   std::unique_ptr<PendingBuild> build = std::move(m_Pending);
-  if (build && !m_PendingStale && build->records.Done() && build->inputs == ReadBuildInputs())
+  const bool multiline = m_Window ? Settings().ShowFullTodoSummary() : true;
+  const bool prepared = build && !m_PendingStale && build->records.Done() && build->inputs == ReadBuildInputs();
+  // Rows found ahead hold while the rows are those they were found among
+  // and nothing they were compared with changed.
+  const bool planned = prepared && !reload && build->planned && !build->heldRows.empty() &&
+                       build->rowsBuild == m_Builds && build->multiline == multiline && RowsPairable(*build, multiline);
+  if (prepared)
   {
     CLog::DebugArgs(L"Task list %s: rows made from the records prepared ahead", WindowName());
   }
@@ -451,16 +502,22 @@ void CItemListTodo::Create(bool reload)
     }
   }
   m_PendingStale = false;
-  const bool multiline = m_Window ? Settings().ShowFullTodoSummary() : true;
+  const wxDateTime plannedNow = build->now;
+  m_HeldRowsChecked = planned;
   // Read before the last build's records go: the rows they were shown by
   // are taken over where their tasks did not change.
-  m_HeldRowOf = reload ? std::vector<size_t>() : PairWithLastRows(*build, multiline);
+  if (planned)
+    m_HeldRowOf = std::move(build->heldRows);
+  else
+    m_HeldRowOf = reload ? std::vector<size_t>() : PairWithLastRows(*build, multiline);
   m_RowsInputs = build->inputs;
   m_RowsMultiline = multiline;
   m_RowsLooks = m_Appearances.Revision();
   m_RowsTemplates = Templates();
   m_Records.clear();
-  m_AllRecords.clear();
+  // The last build's records go a turn later, with the rows' spent models.
+  m_SpentRecords = std::move(m_AllRecords);
+  ScheduleFreeSpent();
   m_AllRecords = std::move(build->records.m_All);
   m_RowReadings = std::move(build->records.m_Readings);
   m_BuildValues.Swap(build->records.m_Values);
@@ -488,7 +545,7 @@ void CItemListTodo::Create(bool reload)
   m_CategoryRowLooks.clear();
   m_BuildMultiline = multiline;
 
-  m_BuildNow = CClock::Now();
+  m_BuildNow = planned ? plannedNow : CClock::Now();
   // A row per record at most, beside the headers and separators: grown row
   // by row, both arrays were copied a dozen times over.
   m_Groups.reserve(m_AllRecords.size() + 16);
@@ -564,9 +621,10 @@ void CItemListTodo::Create(bool reload)
     EndKeepingRows();
     std::vector<size_t>().swap(m_HeldRowOf);
   }
+  m_HeldRowsChecked = false;
   m_ChangedSinceRows = ChangedTasks{false, {}};
   // The rows are made: what is left of the readings are the rows' old UIDs.
-  std::vector<RowReading>().swap(m_RowReadings);
+  m_SpentReadings = std::move(m_RowReadings);
   std::vector<const COwnedAppearanceItems*>().swap(m_RowLooks);
   m_CategoryRowLooks.clear();
   m_CategoryLooks.clear();
@@ -574,6 +632,15 @@ void CItemListTodo::Create(bool reload)
   // is watched, and turns its row overdue at the next tick.
   m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);
   CItemList::Create(reload);
+}
+
+void CItemListTodo::FreeSpent()
+{
+  std::vector<SortableTodoItem>().swap(m_SpentRecords);
+  std::vector<RowReading>().swap(m_SpentReadings);
+  // The rows taken over keep texts of their own.
+  for (SortableTodoItem& record : m_AllRecords) wxString().swap(record.m_Text);
+  CItemList::FreeSpent();
 }
 
 CTaskListBuild::TextSettings CItemListTodo::ReadTextSettings()

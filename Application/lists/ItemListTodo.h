@@ -97,9 +97,10 @@ class CItemListTodo : public CItemList
   // then lays them out. Ends a drag in progress.
   void Create(bool reload) override;
   // Makes the next build's records a slice at a time: the store's readings
-  // of its tasks, the query, the records, then their tree and order. Create
-  // then only makes the rows, unless the store changed since or what the
-  // records were made from (settings, today, collapsed trees) differs.
+  // of its tasks, the query, the records, their tree and order, then which
+  // rows of the last build show records of it as they are. Create then only
+  // makes the rows, unless the store changed since or what the records
+  // were made from (settings, today, collapsed trees) differs.
   bool PrepareBuildStep() override;
   wxRect Draw(wxImage& target, bool all) override;
   // A CContextMenu the caller owns; the point is in window coordinates.
@@ -154,6 +155,9 @@ class CItemListTodo : public CItemList
   CSortableTodoItemArray m_Records;
   // Every record of the last build (CTaskListBuild::m_All).
   std::vector<SortableTodoItem> m_AllRecords;
+  // The records of the build before, until FreeSpent, which also frees
+  // the texts of the records whose rows took them over.
+  std::vector<SortableTodoItem> m_SpentRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
   // Drag state; the row pointers are rows of the current build only.
@@ -242,6 +246,16 @@ class CItemListTodo : public CItemList
     // none. One of `looksSets`.
     std::vector<const COwnedAppearanceItems*> looks;
     LooksSets looksSets;
+    // Once the records are ordered, a turn of its own finds the rows of the
+    // last build that show records of this one as they would be made: by
+    // the record's place, the row's index, or SIZE_MAX. Create then takes
+    // them over without looking at them again, while the rows are those
+    // of build `rowsBuild` still and what they are compared with holds.
+    bool planned = false;
+    std::vector<size_t> heldRows;
+    int rowsBuild = -1;
+    bool multiline = true;
+    wxDateTime now;  // what the rows' states were told at
   };
   // What the build asks of the list: its date headers and category looks.
   class BuildView;
@@ -282,6 +296,20 @@ class CItemListTodo : public CItemList
   // are still there: empty when some record cannot be paired or a change
   // was not named.
   std::vector<size_t> PairWithLastRows(const PendingBuild& build, bool multiline);
+  // Whether the rows of the last build may be paired with the build's
+  // records at all: every change since was named, and what the rows were
+  // made from (inputs, wrapping, looks, templates) holds.
+  bool RowsPairable(const PendingBuild& build, bool multiline) const;
+  // Fills the build's held rows: the rows of the last build paired with
+  // its records, less those that would not show their record as a row
+  // made now would. Reads the rows of the last build, which stay shown.
+  void PlanHeldRows(PendingBuild& build);
+  // The same for a record and its sub-tasks at the level, in the order
+  // Create makes their rows; false when the record gets no row.
+  bool PlanHeldRow(PendingBuild& build, SortableTodoItem* record, int level);
+  // Whether m_HeldRowOf names only rows that PlanHeldRows found showing
+  // their records.
+  bool m_HeldRowsChecked = false;
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   // The time the rows' states are told at: one reading of the clock for
@@ -296,6 +324,7 @@ class CItemListTodo : public CItemList
   // place, and the sets of looks these point at; while Create makes the
   // rows only. A reading's UID is the row's last one once the row is made.
   std::vector<RowReading> m_RowReadings;
+  std::vector<RowReading> m_SpentReadings;  // the last build's, until FreeSpent
   std::vector<const COwnedAppearanceItems*> m_RowLooks;
   LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;
@@ -309,4 +338,5 @@ class CItemListTodo : public CItemList
 
  protected:
   const std::vector<KindPrefix>& KindPrefixes() const override;
+  void FreeSpent() override;
 };

@@ -47,16 +47,22 @@ bool CItemListTodo::AddHeldRow(SortableTodoItem* record, int level)
   const size_t place = static_cast<size_t>(record - m_AllRecords.data());
   if (m_HeldRowOf.empty() || m_HeldRowOf[place] == SIZE_MAX || !record->m_Component)
     return false;
-  // The task is as it was: its text, reading and category looks are, and
-  // the kind tells what the clock or its sub-tasks changed.
-  const unsigned long kind = ChooseKind(record, record->m_Due, m_RowReadings[place]);
   const size_t held = m_HeldRowOf[place];
-  if (kind == c_NoKind || !HeldRowShows(held, kind, level, record->m_Text, record->m_Due))
-    return false;
+  // The task is as it was: its text, reading and category looks are, and
+  // the kind tells what the clock or its sub-tasks changed. Rows found
+  // ahead were compared so then.
+  if (!m_HeldRowsChecked)
+  {
+    const unsigned long kind = ChooseKind(record, record->m_Due, m_RowReadings[place]);
+    if (kind == c_NoKind || !HeldRowShows(held, kind, level, record->m_Text, record->m_Due))
+      return false;
+  }
   CItemList::AddHeldRow(held, record->m_GroupValue ? *record->m_GroupValue : wxVariant());
   m_Components.Add(record->m_Component);
-  // As a row made anew takes it over.
-  wxString().swap(record->m_Text);
+  // As a row made anew takes it over; rows found ahead leave it to
+  // FreeSpent, after this turn.
+  if (!m_HeldRowsChecked)
+    wxString().swap(record->m_Text);
   return true;
 }
 

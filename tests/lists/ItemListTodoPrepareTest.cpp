@@ -74,6 +74,15 @@ std::vector<wxRect> RowRects(const CTodoListWindow& window)
   return rects;
 }
 
+// Where the layout put the items inside each row (a link button).
+std::vector<wxRect> ChildRects(const CTodoListWindow& window)
+{
+  std::vector<wxRect> rects;
+  for (size_t i = 0; i < window.m_List->m_Groups.size(); ++i)
+    for (const auto& child : window.m_List->Row(i)->m_Children) rects.push_back(child->m_Rect);
+  return rects;
+}
+
 // Prepares the window's next build two tasks a step, then builds it.
 void BuildPrepared(CTodoListWindow& window)
 {
@@ -228,6 +237,10 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     bool hideCompleted;
     std::function<void()> change;
     bool takesOver = true;  // rows of the last build are taken over
+    // Done to the list once its build is prepared, before it is built
+    // (the rows it would take over were found then), and to the list
+    // built from nothing.
+    std::function<void(CTodoListWindow&)> beforeBuild = nullptr;
   } cases[] = {
       {"a task added under two categories", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
        [&] { add(Task("new@x", "Newcomer", "CATEGORIES:Home,Work\r\nDUE:20260219T090000\r\n")); }},
@@ -260,6 +273,24 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
        [this] { Replace("h@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Under folded, renamed"}); }},
       {"a folded parent renamed", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
        [this] { Replace("col@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:A folded one"}); }},
+      {"the first row's task renamed to sort last", TODO_SORT_ALPHABETICAL, TODO_SORT_ALPHABETICAL, false,
+       [this] { Replace("done@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Zz done"}); }},
+      {"the parent whose sub-tasks end the list renamed to sort first", TODO_SORT_ALPHABETICAL,
+       TODO_SORT_ALPHABETICAL, false, [this] { Replace("p@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Aa parent"}); }},
+      {"every task deleted: the list left empty", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, false,
+       [this] {
+         std::vector<wxString> uids;
+         for (CalendarComponent* task : m_Store.m_Store.m_Tasks) uids.push_back(CUtil::GetGUID(task->m_Component.get()));
+         for (const wxString& uid : uids) EXPECT_TRUE(m_Store.m_Store.DeleteComponent(uid, nullptr, true, true));
+       },
+       false},
+      // The rows found ahead no longer serve: the records are made again.
+      {"a task renamed, then the rows' wrapping changed before the build", TODO_SORT_ALPHABETICAL,
+       TODO_SORT_ALPHABETICAL, false, [this] { Replace("f8@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Filler renamed"}); },
+       false, [this](CTodoListWindow&) { Setting(&CConfig::m_ShowFullTodoSummary, false); }},
+      {"a task renamed, then the skin's looks changed before the build", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE,
+       false, [this] { Replace("f8@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Filler renamed"}); }, false,
+       [](CTodoListWindow& window) { window.m_List->Set(L"item.color", L"4,5,6,255"); }},
   };
   for (const auto& c : cases)
   {
@@ -267,6 +298,7 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     CClock::Set(testing_seams::DefaultNow());
     Sorting(c.primary, c.secondary);
     Setting(&CConfig::m_TodoListHideCompleted, c.hideCompleted);
+    Setting(&CConfig::m_ShowFullTodoSummary, true);
     m_Host.m_States.m_TaskStates.clear();
     m_Host.m_States.m_TaskStates[L"col@x"] = true;
     m_Calendars.clear();
@@ -276,6 +308,11 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     AddCategoryLooks(kept);
     kept.Build();
     ASSERT_GT(kept.m_List->m_Groups.size(), 64u);
+    // Drawn at its top, as its window shows it: rows far below, the one
+    // with a link among them, are let go until they come near the view.
+    wxImage top(600, 100);
+    top.InitAlpha();
+    kept.m_List->Draw(top, true);
     c.change();
     const int taken = testing_seams::CountLogLines(c_TakenOver);
     // Prepared in steps, as the program's redraw of the window does.
@@ -283,15 +320,20 @@ TEST_F(TodoList, AfterOneTaskChangedTheRowsAreThoseOfAWholeBuild)
     while (kept.m_List->PrepareBuildStep())
     {
     }
+    if (c.beforeBuild)
+      c.beforeBuild(kept);
     kept.Build();
     EXPECT_EQ(taken + (c.takesOver ? 1 : 0), testing_seams::CountLogLines(c_TakenOver));
     CTodoListWindow whole(AllSlots(), true);
     AddCategoryLooks(whole);
+    if (c.beforeBuild)
+      c.beforeBuild(whole);
     whole.Build();
     EXPECT_EQ(whole.Rows(), kept.Rows());
     EXPECT_EQ(RowTasks(*whole.m_List), RowTasks(*kept.m_List));
     EXPECT_EQ(RowLooks(whole), RowLooks(kept));
     EXPECT_EQ(RowRects(whole), RowRects(kept));
+    EXPECT_EQ(ChildRects(whole), ChildRects(kept));
     EXPECT_EQ(whole.m_List->m_RowsHeight, kept.m_List->m_RowsHeight);
     EXPECT_EQ(whole.m_List->NextTimedChange(), kept.m_List->NextTimedChange());
   }
