@@ -17,7 +17,7 @@ CCalendarManager& LoadedStore()
     CHandlerArray handlers;
     handlers.Add(&handler);
     auto* loaded = new CCalendarManager;
-    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    IcalComponentPtr calendar(icalparser_parse_string(bench_calendar::CalendarText().c_str()));
     while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
     {
       icalcomponent_remove_component(calendar.get(), event);
