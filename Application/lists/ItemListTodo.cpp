@@ -406,8 +406,6 @@ void CItemListTodo::PlanHeldRows(PendingBuild& build)
   build.heldRows = PairWithLastRows(build, build.multiline);
   if (build.heldRows.empty())
     return;
-  // The kinds are told at the instant Create will tell the new rows at.
-  m_BuildNow = build.now;
   for (SortableTodoItem* record : build.records.m_Records)
     if (!record->m_Text.empty())
       PlanHeldRow(build, record, 0);
@@ -418,8 +416,9 @@ bool CItemListTodo::PlanHeldRow(PendingBuild& build, SortableTodoItem* record, i
   if (!record->m_Component)
     return false;
   const size_t place = static_cast<size_t>(record - build.records.m_All.data());
-  // Marks the record overdue or watched, as Create would.
-  const unsigned long kind = ChooseKind(record, record->m_Due, build.records.m_Readings[place]);
+  // Marks the record overdue or watched, as Create would, at the instant
+  // Create will tell the new rows at.
+  const unsigned long kind = ChooseKind(record, record->m_Due, build.records.m_Readings[place], build.now);
   size_t& held = build.heldRows[place];
   if (held != SIZE_MAX && (kind == c_NoKind || !RowShows(held, kind, level, record->m_Text, record->m_Due)))
     held = SIZE_MAX;

@@ -184,10 +184,11 @@ class CItemListTodo : public CItemList
   bool AddGroupItems(SortableTodoItem* record, int level);
   std::unique_ptr<CItemGroupItem> FillGroupItemData(SortableTodoItem* record);
   using RowReading = CTaskListBuild::RowReading;
-  // The row kind a record's task gets (c_NoKind: none has a template);
-  // marks the record as overdue or watched.
+  // The row kind a record's task gets at `now` (c_NoKind: none has a
+  // template); marks the record as overdue or watched.
   static constexpr unsigned long c_NoKind = ULONG_MAX;
-  unsigned long ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading);
+  unsigned long ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading,
+                           const wxDateTime& now);
   // A row of that kind for the record, or null.
   std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, unsigned long kind);
   // The row of the last build that showed the record's task as the record

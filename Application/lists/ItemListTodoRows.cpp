@@ -53,7 +53,7 @@ bool CItemListTodo::AddHeldRow(SortableTodoItem* record, int level)
   // ahead were compared so then.
   if (!m_HeldRowsChecked)
   {
-    const unsigned long kind = ChooseKind(record, record->m_Due, m_RowReadings[place]);
+    const unsigned long kind = ChooseKind(record, record->m_Due, m_RowReadings[place], m_BuildNow);
     if (kind == c_NoKind || !HeldRowShows(held, kind, level, record->m_Text, record->m_Due))
       return false;
   }
@@ -66,7 +66,8 @@ bool CItemListTodo::AddHeldRow(SortableTodoItem* record, int level)
   return true;
 }
 
-unsigned long CItemListTodo::ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading)
+unsigned long CItemListTodo::ChooseKind(SortableTodoItem* record, const wxDateTime& due, const RowReading& reading,
+                                        const wxDateTime& now)
 {
   record->m_DueWatch = due;
   record->m_Overdue = false;
@@ -88,7 +89,7 @@ unsigned long CItemListTodo::ChooseKind(SortableTodoItem* record, const wxDateTi
     kind = kindOf(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
     record->m_DueWatch = wxDateTime();
   }
-  else if (due.IsValid() && due < m_BuildNow)
+  else if (due.IsValid() && due < now)
   {
     kind = kindOf(ROW_OVERDUE);
     record->m_Overdue = true;
@@ -103,7 +104,7 @@ unsigned long CItemListTodo::ChooseKind(SortableTodoItem* record, const wxDateTi
     else if (priority >= 6)
       kind = kindOf(ROW_LOW_PRIORITY);
   }
-  if (kind == c_NoKind && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, m_BuildNow))
+  if (kind == c_NoKind && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, now))
     kind = kindOf(ROW_DUE_TODAY);
   if (kind == c_NoKind)
     kind = kindOf(ROW_ITEM);
@@ -136,7 +137,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   const size_t place = static_cast<size_t>(record - m_AllRecords.data());
   RowReading& reading = m_RowReadings[place];
   const COwnedAppearanceItems* categoryLooks = m_RowLooks[place];
-  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, ChooseKind(record, due, reading));
+  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, ChooseKind(record, due, reading, m_BuildNow));
   if (!row)
     return nullptr;
 
