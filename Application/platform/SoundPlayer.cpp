@@ -150,6 +150,13 @@ void CSoundPlayer::Prepare(const wxString& path)
   });
 }
 
+void CSoundPlayer::StartSystem()
+{
+  wxString error;
+  if (!InitializeGStreamer(error))
+    CLog::DebugArgs(L"CSoundPlayer::StartSystem(): No sound: %s", error);
+}
+
 void CSoundPlayer::SetAudioSink(const wxString& factory)
 {
   c_AudioSink = factory;

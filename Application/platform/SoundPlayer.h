@@ -38,6 +38,10 @@ public:
   // Does its work once per process; any thread (the alarm window runs it on
   // a worker of its own).
   static void Prepare(const wxString& path);
+  // Only GStreamer's own start, the part of Prepare that may fork: without a
+  // plug-in registry it runs a scanner in a child process. Once per
+  // process; any thread.
+  static void StartSystem();
 
   // The GStreamer element every player made from now on sends its audio to;
   // "" for the desktop's own output. Tests give "fakesink".

@@ -67,7 +67,13 @@ void CWindowAlarm::Create()
 {
   m_ZPosition = m_Context.settings.m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
   CWindowContainer::Create();
-  PrepareSound();
+  // GStreamer's own start comes before the calendars are read: without a
+  // plug-in registry it forks a scanner, and a fork of a process that
+  // already holds a large calendar copied its page tables and left every
+  // page to fault once more on its next write (at 100,000 items that cost
+  // the start about 1.5 s).
+  if (!m_SoundPrepared.valid())
+    m_SoundPrepared = std::async(std::launch::async, [] { CSoundPlayer::StartSystem(); });
 }
 
 void CWindowAlarm::PrepareSound()
@@ -77,13 +83,15 @@ void CWindowAlarm::PrepareSound()
   wxFileName file(m_Context.settings.m_DefaultAlarmFile.m_Value);
   file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
   m_DefaultSound = file.GetFullPath();
-  // The first alarm would otherwise wait on the GUI thread while the sound
-  // system starts. It starts as the window is made, before the calendars
-  // are read: without a plug-in registry GStreamer forks a scanner, and a
-  // fork of a process that already holds a large calendar copied its page
-  // tables and left every page to fault once more on its next write (at
-  // 100,000 items that cost the start about 1.5 s).
-  m_SoundPrepared = std::async(std::launch::async, [path = m_DefaultSound] { CSoundPlayer::Prepare(path); });
+  // The first alarm would otherwise wait on the GUI thread while the
+  // decoders and the output load. No alarm falls due before the items are
+  // in, and this first extraction comes after the load: beside it, the
+  // loading threads took the cores the parse runs on.
+  m_SoundPrepared = std::async(std::launch::async, [started = std::move(m_SoundPrepared), path = m_DefaultSound] {
+    if (started.valid())
+      started.wait();
+    CSoundPlayer::Prepare(path);
+  });
 }
 
 bool CWindowAlarm::Initialize(bool reload)
@@ -145,7 +153,6 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
                     static_cast<int>(change.items));
   }
 
-  // A window made without Create (tests) prepares at its first extraction.
   PrepareSound();
 }
 

@@ -35,7 +35,7 @@ class CWindowAlarm : public CWindowContainer
   ~CWindowAlarm() override;
 
   // Sets the stacking position from "KeepAlarmOnTop", then the base Create,
-  // and starts loading the sound system on a worker (PrepareSound).
+  // and starts GStreamer on a worker (CSoundPlayer::StartSystem).
   void Create() override;
   // The base layout; notes the shown alarms it was made for.
   bool Initialize(bool reload) override;
@@ -91,8 +91,9 @@ class CWindowAlarm : public CWindowContainer
   void SoundAlarms(const std::vector<const AlarmComponent*>& alarms, const wxDateTime& now);
   // Sorts the entries again after their times were raised or lowered.
   void ResortAlarms();
-  // Once per window: sets m_DefaultSound from the settings and loads the
-  // sound system for it on a worker (CSoundPlayer::Prepare).
+  // Once per window, at the first extraction: sets m_DefaultSound from the
+  // settings and loads the elements that play it on a worker
+  // (CSoundPlayer::Prepare).
   void PrepareSound();
   // A file that does not play gives way to the default sound.
   void PlayFile(const wxString& file, const wxDateTime& now);
@@ -101,8 +102,9 @@ class CWindowAlarm : public CWindowContainer
   CAlarmManager& AlarmStore();
 
   std::unique_ptr<CSoundPlayer> m_Sound;
-  // GStreamer loading on a worker (CSoundPlayer::Prepare) from Create (or
-  // the first extraction) on; waited for when the window goes.
+  // GStreamer starting (from Create) or loading the default sound's
+  // elements (from the first extraction) on a worker; waited for when the
+  // window goes.
   std::future<void> m_SoundPrepared;
   // Counts the moves of the shown alarms; the layout was made at the
   // second.

@@ -261,12 +261,14 @@ class WindowAlarmTest : public testing::Test
   std::unique_ptr<CCountedAlarm> m_Window;
 };
 
-// The sound system started at the first extraction, after the calendars
-// were read: GStreamer's registry scan then forked a process of hundreds of
-// megabytes, which cost a 100,000-item start about 1.5 s. A process of its
-// own shows whether making the window alone, with nothing read or
-// extracted, starts it (the preparation is once per process).
-TEST_F(WindowAlarmTest, MakingTheWindowStartsTheSoundSystemBeforeAnythingIsExtracted)
+// GStreamer started at the first extraction, after the calendars were
+// read: its registry scan then forked a process of hundreds of megabytes,
+// which cost a 100,000-item start about 1.5 s. Its decoders and output wait
+// for the first extraction, once the load no longer needs the cores. A
+// process of its own shows what making the window alone, with nothing read
+// or extracted, starts (the start is once per process), and that the
+// first extraction then takes the default sound.
+TEST_F(WindowAlarmTest, MakingTheWindowStartsTheSoundSystemAndTheFirstExtractionItsSound)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -275,11 +277,15 @@ TEST_F(WindowAlarmTest, MakingTheWindowStartsTheSoundSystemBeforeAnythingIsExtra
         {
           CWindowAlarm window(&m_Skin, testing_seams::Views());
           window.Create();
-          if (window.m_Extracted || window.m_DefaultSound != m_Default)
+          if (window.m_Extracted || !window.m_DefaultSound.empty())
             std::_Exit(3);
           // The window waits for its preparation as it goes.
         }
-        std::_Exit(before ? 2 : gst_is_initialized() ? 0 : 1);
+        if (before || !gst_is_initialized())
+          std::_Exit(before ? 2 : 1);
+        CWindowAlarm window(&m_Skin, testing_seams::Views());
+        window.ExtractAlarmsFromComponents();
+        std::_Exit(window.m_DefaultSound == m_Default ? 0 : 4);
       },
       testing::ExitedWithCode(0), "");
 }
