@@ -481,7 +481,12 @@ bool CPlumetra::CatchUpAlone(CWindowContainer* input)
   const bool queued = (m_QueuedRedraw && !*m_QueuedRedraw) || IsLoadingCalendars();
   if (!input || !queued || !m_Session || input == m_Session->Skins().todayWindow.get() || !m_WindowManager)
     return false;
-  if (AwaitsFirstPlace(*input))
+  // The alarm window stands where its alarms put it, never in a pass's
+  // layout: a pass only shows it again. Taken for a window awaiting its
+  // first place, it showing up under the pointer after an import drew every
+  // window in one handler.
+  CWindowAlarm* alarms = m_Session->Skins().alarmWindow.get();
+  if (input != alarms && AwaitsFirstPlace(*input))
     return false;
   if (m_CaughtUpChanges != m_StoreChangeCount || m_CaughtUpSession != m_Session.get())
   {
@@ -490,8 +495,15 @@ bool CPlumetra::CatchUpAlone(CWindowContainer* input)
     m_CaughtUpSession = m_Session.get();
   }
   m_Redrawing = true;
-  wxPoint cascade(0, 0);
-  RedrawOne(input, false, cascade, false);
+  if (input == alarms)
+  {
+    alarms->ShowWindowIfNecessary(true);
+  }
+  else
+  {
+    wxPoint cascade(0, 0);
+    RedrawOne(input, false, cascade, false);
+  }
   m_Redrawing = false;
   m_CaughtUp.push_back(input);
   return true;

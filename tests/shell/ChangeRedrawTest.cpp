@@ -39,6 +39,7 @@
 #include "shell/Plumetra.h"
 #include "shell/ProgramHost.h"
 #include "windows/Item.h"
+#include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 #include "windows/skinset/SkinData.h"
@@ -393,24 +394,45 @@ TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
 
 // Fault: input reaching a window after a change, before the pass the change
 // queued had begun, drew every window in one go (300 ms at 100,000 items).
+// The alarm window, which no pass places, was taken for a window awaiting
+// its first place: showing under the pointer as an import's alarms fell
+// due, it drew every window in one handler.
 TEST_F(ChangeRedraws, InputBeforeTheQueuedPassDrawsOnlyTheWindowItReaches)
 {
   CPlumetra& app = wxGetApp();
   CCountedWindow* tasks = AddSecondPlacedWindow();
-  const unsigned long long before = app.m_StoreChangeCount;
-  // A change that names no days: every window is behind.
-  app.m_CalendarManager->Clear(L"home", false);
-  ASSERT_TRUE(app.m_QueuedRedraw && !*app.m_QueuedRedraw) << "a pass in slices is queued";
+  auto made = std::make_unique<CWindowAlarm>(nullptr, testing_seams::Views());
+  CWindowAlarm* alarms = made.get();
+  alarms->JoinSession(*app.m_Session);
+  app.m_Session->Skins().alarmWindow = std::move(made);
+  app.m_Config->m_WindowVisible.Set(alarms->GetSkinName(), alarms->m_Name, true);
+  ASSERT_TRUE(app.AwaitsFirstPlace(*alarms)) << "shown, never placed";
 
-  app.CatchUpWithStore(m_Month);
-  EXPECT_EQ(1, m_Month->DrawsSince(before));
-  EXPECT_EQ(0, tasks->DrawsSince(before)) << "left to the queued pass";
-  app.CatchUpWithStore(m_Month);
-  EXPECT_EQ(1, m_Month->DrawsSince(before)) << "already current";
+  const struct
+  {
+    const char* what;
+    CWindowContainer* input;
+    int monthDrawn;  // by the input's catching up
+  } rows[] = {{"a window of the skin", m_Month, 1}, {"the alarm window", alarms, 0}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    testing_seams::RunQueuedWork();
+    const unsigned long long before = app.m_StoreChangeCount;
+    // A change that names no days: every window is behind.
+    app.m_CalendarManager->Clear(L"home", false);
+    ASSERT_TRUE(app.m_QueuedRedraw && !*app.m_QueuedRedraw) << "a pass in slices is queued";
 
-  testing_seams::RunQueuedWork();
-  EXPECT_EQ(1, tasks->DrawsSince(before));
-  EXPECT_FALSE(app.m_StoreChanged) << "the pass caught every window up";
+    app.CatchUpWithStore(row.input);
+    EXPECT_EQ(row.monthDrawn, m_Month->DrawsSince(before));
+    EXPECT_EQ(0, tasks->DrawsSince(before)) << "left to the queued pass";
+    app.CatchUpWithStore(row.input);
+    EXPECT_EQ(row.monthDrawn, m_Month->DrawsSince(before)) << "already current";
+
+    testing_seams::RunQueuedWork();
+    EXPECT_EQ(1, tasks->DrawsSince(before));
+    EXPECT_FALSE(app.m_StoreChanged) << "the pass caught every window up";
+  }
 }
 
 // Fault: a change under the redraw pass that follows a large load drew the
