@@ -215,7 +215,12 @@ void CDialogOptions::OnIdleBuildPage(wxIdleEvent& event)
   {
     if (!*PageSlot(id))
     {
+      // Each build is one stop of the GUI thread: the log shows how long.
+      wxStopWatch watch;
       EnsurePage(id);
+      const wchar_t* name = id == ID_PAGE_CALENDARS ? L"calendars" : id == ID_PAGE_SKINS ? L"skins" : L"advanced";
+      CLog::DebugArgs(L"Building the options dialog's %s page on idle took %i ms", name,
+                      static_cast<int>(watch.TimeInMicro().GetValue() / 1000));
       event.RequestMore();
       return;
     }
