@@ -563,6 +563,7 @@ void CPlumetra::ReleaseAll()
   // steps reach the services released below.
   m_Steps->Clear();
   m_QueuedRedraw.reset();
+  m_QueuedTimePass.reset();
   m_StaleStepQueued = false;
   m_StaleWindows.clear();
   // A restore still unpacking ends, and its settings are read, before

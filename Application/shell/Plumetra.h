@@ -132,7 +132,7 @@ public:
   // however often it is asked for before then: the store's change notices
   // and the windows' own requests meet here. It keeps current layouts only
   // when every request since the last full redraw asked it to (time passing
-  // an item asks so).
+  // an item asks so while the start or a refresh runs its steps).
   void RequestRedraw(bool keepCurrentLayouts = false);
   // One redraw of every window (not forced, every layout made again), one
   // window per turn of the event loop, in RedrawAll's order and to its
@@ -140,6 +140,10 @@ public:
   // and a redraw of all that lays every window out serves it. For redraws
   // nobody asked for by hand: the load's progress.
   void RequestRedrawInSlices();
+  // Time passed an item (an event ended, a task fell due): every window,
+  // one a turn as RequestRedrawInSlices does, each whose layout holds only
+  // drawn. A pass that lays every window out serves it.
+  void RequestTimePassedRedraw();
   // Ends a pass in slices early when another queued behind it will draw
   // what it has left; true when it did.
   bool HandsOverToQueuedPass(RedrawPass& pass);
@@ -158,7 +162,9 @@ public:
   // A step that begins a forced or plain redraw of all on its first call
   // and draws one window on each call after; done once the pass ended, or
   // at once when `served` is set by then.
-  CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served);
+  CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served, bool keepCurrentLayouts = false);
+  // A RequestTimePassedRedraw not begun yet is served.
+  void ServeQueuedTimePass();
   // The store's notices ask for a redraw and note that the windows may
   // point at records the store no longer holds; before a window handles
   // input, that redraw runs at once (unless one is running). A change that
@@ -354,6 +360,8 @@ public:
   RedrawPass* m_ActivePass = nullptr;
   // A RequestRedrawInSlices waiting in m_Steps; true once served.
   std::shared_ptr<bool> m_QueuedRedraw;
+  // A RequestTimePassedRedraw waiting in m_Steps; true once served.
+  std::shared_ptr<bool> m_QueuedTimePass;
   // The windows input caught up alone while a redraw of all was on its way,
   // since the store's last notice (counted) on the skin set named; only
   // compared.

@@ -111,14 +111,17 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
   pass->started = started;
   // A full redraw serves a request queued before it: the start's own flush
   // asks for one just before the start draws every window anyway, which
-  // doubled the start's work.
-  if (!monthChangeOnly)
+  // doubled the start's work. One that keeps current layouts serves only
+  // requests that asked no more of it.
+  if (!monthChangeOnly && (!keepCurrentLayouts || !m_RedrawLaysOutAll))
     m_RedrawRequested = m_RedrawLaysOutAll = false;
   if (!monthChangeOnly && !keepCurrentLayouts && m_QueuedRedraw)
   {
     *m_QueuedRedraw = true;
     m_QueuedRedraw.reset();
   }
+  if (!monthChangeOnly)
+    ServeQueuedTimePass();
   // A window not drawn yet may still point at records the store let go:
   // a pass in slices counts the store as caught up only once it is through.
   pass->storeChanges = m_StoreChangeCount;
@@ -255,10 +258,10 @@ void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
     CLog::DebugArgs(L"Redrawing all windows took %i ms", ms);
 }
 
-CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> served)
+CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> served, bool keepCurrentLayouts)
 {
   std::shared_ptr<RedrawPass> pass;
-  return [this, force, served, pass]() mutable {
+  return [this, force, served, keepCurrentLayouts, pass]() mutable {
     if (served && *served)
       return true;
     if (!pass)
@@ -267,7 +270,9 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       // served by its own start.
       if (served && m_QueuedRedraw == served)
         m_QueuedRedraw.reset();
-      pass = BeginRedrawAll(force, false, false, true);
+      if (served && m_QueuedTimePass == served)
+        m_QueuedTimePass.reset();
+      pass = BeginRedrawAll(force, false, keepCurrentLayouts, true);
       if (!pass)
         return true;
       pass->yields = m_Initialized;
@@ -292,21 +297,32 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       pass.reset();
       return true;
     }
+    // A window a change of the store left behind is laid out by the step
+    // that catches such windows up, prepared over turns of its own: this
+    // pass would only draw it as it was laid out, and it would be drawn
+    // twice.
+    if (pass->keepCurrentLayouts && m_Session.get() == pass->session)
+      for (CWindowContainer* stale : m_StaleWindows)
+        if (pass->remaining.Index(stale) != wxNOT_FOUND)
+          pass->remaining.Remove(stale);
     // The window RedrawNextWindow draws next may first prepare its drawing
     // over turns of its own; not once the store changed under the pass:
-    // what it prepared then would be stale by its drawing.
-    if (m_Session.get() == pass->session && !pass->keepCurrentLayouts && !pass->remaining.empty() &&
+    // what it prepared then would be stale by its drawing. A window whose
+    // layout the pass keeps is only drawn: nothing to prepare.
+    if (m_Session.get() == pass->session && !pass->remaining.empty() &&
         pass->storeChanges == m_StoreChangeCount)
     {
       CWindowContainer* next = FollowLinks(pass->remaining[0], [&](CWindowContainer* from) {
         return m_WindowManager->GetLinkedWindow(pass->remaining, from);
       });
-      if (pass->preparing != next)
+      if (pass->keepCurrentLayouts && next->IsLayoutCurrent())
+        next = nullptr;
+      if (next && pass->preparing != next)
       {
         pass->preparing = next;
         pass->prepareTurns = 0;
       }
-      if ((!pass->monthChangeOnly || next->RedrawOnMonthChange()) &&
+      if (next && (!pass->monthChangeOnly || next->RedrawOnMonthChange()) &&
           pass->prepareTurns < RedrawPass::c_MostPrepareTurns && PrepareRedrawStep(next->m_Items))
       {
         ++pass->prepareTurns;
@@ -336,7 +352,7 @@ bool CPlumetra::HandsOverToQueuedPass(RedrawPass& pass)
   // passed (the task list of 100,000 items held the windows a third of a
   // second). Only where the queued pass would put every window left where
   // this one would.
-  if (!pass.superseded || m_Session.get() != pass.session || pass.keepCurrentLayouts || pass.monthChangeOnly)
+  if (!pass.superseded || m_Session.get() != pass.session || pass.monthChangeOnly)
     return false;
   if (std::any_of(pass.remaining.begin(), pass.remaining.end(),
                   [this](const CWindowContainer* window) { return AwaitsFirstPlace(*window); }))
@@ -370,6 +386,33 @@ void CPlumetra::RequestRedrawInSlices()
     return;
   m_QueuedRedraw = std::make_shared<bool>(false);
   m_Steps->Add(RedrawAllStep(false, m_QueuedRedraw));
+  // It lays out every window the time pass queued before it would.
+  ServeQueuedTimePass();
+}
+
+void CPlumetra::RequestTimePassedRedraw()
+{
+  // A pass queued to lay every window out comes to them anyway.
+  if (m_QueuedTimePass || (m_QueuedRedraw && !*m_QueuedRedraw))
+    return;
+  // Drawn in one go, an event's end at 100,000 items held the windows a
+  // fifth of a second every quarter of an hour. Not while the start or a
+  // refresh still runs its steps, as for a change of the store.
+  if (!m_Steps || !(m_Steps->IsEmpty() || m_StaleStepQueued || (m_ActivePass && m_ActivePass->yields)))
+  {
+    RequestRedraw(true);
+    return;
+  }
+  m_QueuedTimePass = std::make_shared<bool>(false);
+  m_Steps->Add(RedrawAllStep(false, m_QueuedTimePass, true));
+}
+
+void CPlumetra::ServeQueuedTimePass()
+{
+  if (!m_QueuedTimePass)
+    return;
+  *m_QueuedTimePass = true;
+  m_QueuedTimePass.reset();
 }
 
 void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
@@ -404,7 +447,7 @@ void CPlumetra::NoteStoreChange(const CStoreChange& change)
   // start's windows now and then ended short of the screen's edge. A pass
   // of the running program still under way hands its windows over to the
   // queued one (HandsOverToQueuedPass).
-  if (m_Steps && (m_Steps->IsEmpty() || (m_ActivePass && m_ActivePass->yields)))
+  if (m_Steps && (m_Steps->IsEmpty() || (m_ActivePass && m_ActivePass->yields) || m_QueuedTimePass))
   {
     RequestRedrawInSlices();
     SupersedeActivePass();

@@ -462,6 +462,7 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
     *m_QueuedRedraw = true;
     m_QueuedRedraw.reset();
   }
+  ServeQueuedTimePass();
   m_FinishPending = true;
   SupersedeActivePass();
   const unsigned generation = m_RefreshGeneration;

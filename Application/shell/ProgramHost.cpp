@@ -158,7 +158,7 @@ void CProgramHost::Redraw(eRedraw kind)
     case eRedraw::All: m_App.RedrawAll(false, false); break;
     case eRedraw::AllRenewed: m_App.RedrawAll(true, false); break;
     case eRedraw::Queued: m_App.RequestRedraw(); break;
-    case eRedraw::TimePassed: m_App.RequestRedraw(true); break;
+    case eRedraw::TimePassed: m_App.RequestTimePassedRedraw(); break;
   }
 }
 

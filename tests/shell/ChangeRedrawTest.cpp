@@ -151,6 +151,16 @@ class CApplicationHost : public CControlHost
   static CPlumetra& App() { return wxGetApp(); }
 };
 
+// The start is through, as after a load in the background: a pass in
+// slices yields to one queued behind it.
+struct Started
+{
+  explicit Started(CPlumetra& app) : m_App(app), m_Was(app.m_Initialized) { app.m_Initialized = true; }
+  ~Started() { m_App.m_Initialized = m_Was; }
+  CPlumetra& m_App;
+  const bool m_Was;
+};
+
 std::string Event(const char* uid, const char* summary)
 {
   return std::string("BEGIN:VEVENT\r\nUID:") + uid +
@@ -442,14 +452,7 @@ TEST_F(ChangeRedraws, AChangeUnderAPassInSlicesDrawsEachWindowOnceFromTheChanged
 {
   CPlumetra& app = wxGetApp();
   CCountedWindow* tasks = AddSecondPlacedWindow();
-  // The start is through, as after a load in the background.
-  struct Started
-  {
-    explicit Started(CPlumetra& app) : m_App(app), m_Was(app.m_Initialized) { app.m_Initialized = true; }
-    ~Started() { m_App.m_Initialized = m_Was; }
-    CPlumetra& m_App;
-    const bool m_Was;
-  } started(app);
+  Started started(app);
 
   m_Month->m_Redraws = 0;
   m_Month->m_DrawnAt.clear();
@@ -591,4 +594,62 @@ TEST_F(ChangeRedraws, AChangeOfOneItemRedrawsOnlyTheWindowsThatShowIt)
   EXPECT_EQ((std::vector<int>{1, 0, 0}), draws()) << "it shows nothing of the change";
   testing_seams::RunQueuedWork();
   EXPECT_EQ((std::vector<int>{1, 0, 1}), draws());
+}
+
+// Fault: time passing an item (an event's end, a task falling due) drew
+// every window in one handler: at 100,000 items the windows were held a
+// fifth of a second each time. They are drawn one a turn, and a change of
+// the store meanwhile leaves the windows not drawn yet to what draws that
+// change: each window is drawn once from the changed store.
+TEST_F(ChangeRedraws, TimePassingAnItemDrawsTheWindowsOneATurn)
+{
+  CPlumetra& app = wxGetApp();
+  CCountedWindow* tasks = AddSecondPlacedWindow();
+  Started started(app);
+  app.RedrawAll(false, false);
+  ASSERT_TRUE(app.m_Steps->IsEmpty());
+  auto drawn = [&] { return m_Month->m_Redraws + tasks->m_Redraws; };
+
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;  // after the first window is drawn
+  } rows[] = {
+      {"time passing alone", nullptr},
+      {"an item changed", [this] { FromScript(); }},
+      // The last: it empties the calendar.
+      {"the whole store changed", [] { wxGetApp().m_CalendarManager->Clear(L"home", false); }},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    testing_seams::RunQueuedWork();
+    const int before = drawn();
+    app.RequestTimePassedRedraw();
+    EXPECT_EQ(before, drawn()) << "not inside the tick that asked";
+    unsigned long long changed = 0;
+    bool changeMade = !row.change;
+    // A turn of the event loop: what was posted to it, then its idle work.
+    for (int turn = 0; turn < 20 && (drawn() < before + 2 || !changeMade); ++turn)
+    {
+      const int atTurn = drawn();
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->ProcessIdle();
+      EXPECT_LE(drawn(), atTurn + 1) << "one window a turn";
+      if (!changeMade && drawn() == before + 1)
+      {
+        changed = app.m_StoreChangeCount;
+        row.change();
+        ASSERT_LT(changed, app.m_StoreChangeCount);
+        changeMade = true;
+      }
+    }
+    testing_seams::RunQueuedWork();
+    ASSERT_TRUE(changeMade);
+    if (row.change)
+      for (CCountedWindow* window : {m_Month, tasks})
+        EXPECT_EQ(1, window->DrawsSince(changed)) << window->m_Name;
+    else
+      EXPECT_EQ(before + 2, drawn()) << "each window once";
+  }
 }

@@ -560,10 +560,10 @@ TEST_F(WindowContainerTest, PaintTimerActsOnTheStrongestItemAnswer)
     m_Window.m_Shown = 0;
     m_DrawLog.clear();
     m_Window.OnPaintTimer(tick);
-    wxTheApp->ProcessPendingEvents();  // a redraw of all windows is queued, not run at once
+    testing_seams::RunQueuedWork();  // a redraw of all windows is queued, not run at once
     EXPECT_EQ(c.shown, m_Window.m_Shown);
     EXPECT_EQ(c.draws, Draws());
-    EXPECT_EQ(c.allWindows, testing_seams::LogContains(L"Redrawing all windows took"));
+    EXPECT_EQ(c.allWindows, testing_seams::LogContains(L"Redrawing all windows"));
   }
   wxGetApp().m_Session.reset();
 }

@@ -268,7 +268,7 @@ TEST_F(PaintTick, WindowsWakeOnlyForWhatFallsDueAndNeverLayOutAgain)
     CClock::Set(next->NextTick());
     wxTimerEvent tick(next->m_PaintTimer);
     next->OnPaintTimer(tick);
-    wxTheApp->ProcessPendingEvents();
+    testing_seams::RunQueuedWork();
     ++(next == clock.get() ? clockTicks : listTicks);
   }
   EXPECT_EQ(600, clockTicks);
@@ -278,7 +278,7 @@ TEST_F(PaintTick, WindowsWakeOnlyForWhatFallsDueAndNeverLayOutAgain)
   // The ten minutes and the one change.
   EXPECT_EQ(11, listTicks);
   EXPECT_EQ(11, rows.m_Ticks);
-  EXPECT_EQ(1, testing_seams::CountLogLines(L"Redrawing all windows took"));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Redrawing all windows"));
   EXPECT_EQ(1, clock->m_Layouts);
   EXPECT_EQ(1, list->m_Layouts);
   EXPECT_EQ(0, testing_seams::CountLogLines(L"Redrawing window")) << "ticks write nothing to the log";
