@@ -163,8 +163,9 @@ public:
   // and draws one window on each call after; done once the pass ended, or
   // at once when `served` is set by then.
   CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served, bool keepCurrentLayouts = false);
-  // A RequestTimePassedRedraw not begun yet is served.
-  void ServeQueuedTimePass();
+  // The queued pass the flag stands for (m_QueuedRedraw, m_QueuedTimePass),
+  // if it has not begun, is served: it will draw nothing.
+  static void ServeQueued(std::shared_ptr<bool>& queued);
   // The store's notices ask for a redraw and note that the windows may
   // point at records the store no longer holds; before a window handles
   // input, that redraw runs at once (unless one is running). A change that

@@ -115,13 +115,10 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
   // requests that asked no more of it.
   if (!monthChangeOnly && (!keepCurrentLayouts || !m_RedrawLaysOutAll))
     m_RedrawRequested = m_RedrawLaysOutAll = false;
-  if (!monthChangeOnly && !keepCurrentLayouts && m_QueuedRedraw)
-  {
-    *m_QueuedRedraw = true;
-    m_QueuedRedraw.reset();
-  }
+  if (!monthChangeOnly && !keepCurrentLayouts)
+    ServeQueued(m_QueuedRedraw);
   if (!monthChangeOnly)
-    ServeQueuedTimePass();
+    ServeQueued(m_QueuedTimePass);
   // A window not drawn yet may still point at records the store let go:
   // a pass in slices counts the store as caught up only once it is through.
   pass->storeChanges = m_StoreChangeCount;
@@ -387,7 +384,7 @@ void CPlumetra::RequestRedrawInSlices()
   m_QueuedRedraw = std::make_shared<bool>(false);
   m_Steps->Add(RedrawAllStep(false, m_QueuedRedraw));
   // It lays out every window the time pass queued before it would.
-  ServeQueuedTimePass();
+  ServeQueued(m_QueuedTimePass);
 }
 
 void CPlumetra::RequestTimePassedRedraw()
@@ -407,12 +404,12 @@ void CPlumetra::RequestTimePassedRedraw()
   m_Steps->Add(RedrawAllStep(false, m_QueuedTimePass, true));
 }
 
-void CPlumetra::ServeQueuedTimePass()
+void CPlumetra::ServeQueued(std::shared_ptr<bool>& queued)
 {
-  if (!m_QueuedTimePass)
+  if (!queued)
     return;
-  *m_QueuedTimePass = true;
-  m_QueuedTimePass.reset();
+  *queued = true;
+  queued.reset();
 }
 
 void CPlumetra::RequestRedraw(bool keepCurrentLayouts)

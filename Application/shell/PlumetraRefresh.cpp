@@ -457,12 +457,8 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
 {
   // The finish draws every window: a redraw the load's last flush queued
   // is served by it.
-  if (m_QueuedRedraw)
-  {
-    *m_QueuedRedraw = true;
-    m_QueuedRedraw.reset();
-  }
-  ServeQueuedTimePass();
+  ServeQueued(m_QueuedRedraw);
+  ServeQueued(m_QueuedTimePass);
   m_FinishPending = true;
   SupersedeActivePass();
   const unsigned generation = m_RefreshGeneration;
