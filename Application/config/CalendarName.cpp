@@ -4,6 +4,7 @@
 #include <wx/uri.h>
 
 #include "config/ConfigStore.h"
+#include "util/Md5.h"
 
 namespace calendar_name
 {
@@ -83,6 +84,33 @@ wxString Verdict::Message() const
 wxString OfflineName(const wxString& kind, const wxString& calendarId)
 {
   return kind + L"-" + calendarId + L"-Offline";
+}
+
+wxString OfflineNameWithFile(const wxString& kind, const wxString& calendarId, const wxString& file)
+{
+  // Every plain name shows "-offline-" (in any case: a folder may ignore
+  // case) where its id ends. Two plain names can only be one file when one
+  // of them shows it there and once more before, inside its id: such an id
+  // takes the digest. The prefix is tested as the file name folds it, so no
+  // folded character or escape can hide an occurrence.
+  const wxString prefix = OfflineName(kind, calendarId) + L"-";
+  const wxString folded = OfflineFileName(prefix).Lower();
+  int seen = 0;
+  for (size_t at = folded.find(L"-offline-"); at != wxString::npos; at = folded.find(L"-offline-", at + 1))
+    ++seen;
+  if (seen < 2)
+    return prefix + file;
+  const wxScopedCharBuffer bytes = (calendarId + L"\n" + file).utf8_str();
+  MD5Context context;
+  MD5Init(&context);
+  MD5Update(&context, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.length()));
+  unsigned char digest[16];
+  MD5Final(digest, &context);
+  wxString hex;
+  for (unsigned char byte : digest)
+    hex << wxString::Format(L"%02x", byte);
+  // No "-offline-" at all, so no plain name can be this one.
+  return OfflineName(kind, hex);
 }
 
 wxString OfflineFileName(const wxString& name)

@@ -44,6 +44,16 @@ struct Verdict
 // ".ics").
 wxString OfflineName(const wxString& kind, const wxString& calendarId);
 
+// The network kind's offline name: OfflineName with "-" and the file name of
+// the calendar's address appended. Appended as it stands, the address could
+// move the boundary between id and file name ("a" at ".../x-Offline-y" and
+// "a-Offline-x" at ".../y" would meet in one file), so an id that would
+// itself put "-Offline-" before the boundary is named by a digest of id and
+// file name instead ("<kind>-<32 hex digits>-Offline"): no two calendars
+// share a copy whatever their ids and addresses, and every other calendar
+// keeps the name its copy was written under.
+wxString OfflineNameWithFile(const wxString& kind, const wxString& calendarId, const wxString& file);
+
 // The offline copy's file name, without folder, of `name` as the kinds
 // make it (OfflineName): "\\ / : * ? \" < > |" become "_", what a URI path
 // cannot hold is %-escaped (blanks kept), and ".ics" is appended unless the

@@ -302,6 +302,7 @@ bool CConfig::Flush()
   CLog::DebugArgs(L"Flushed the config to disk (time: %i)", static_cast<int>(watch.TimeInMicro().GetValue() / 1000));
   if (!written)
     CLog::ErrorArgs(L"CConfig::Flush(): unable to write the settings file \"%s\"", StoreFile(store));
+  CLocalIni::NoteSave(StoreFile(store), written);
   return written;
 }
 

@@ -79,7 +79,7 @@ std::unique_ptr<NetworkSettings> CNetworkHandler::DuplicateSettings()
 wxString CNetworkHandler::OfflineName(const wxString& kindName, const wxString& calendarId, const wxString& url)
 {
   const wxString file = url.Find(L'/') == wxNOT_FOUND ? url : url.AfterLast(L'/');
-  return calendar_name::OfflineName(kindName, calendarId) + L"-" + file;
+  return calendar_name::OfflineNameWithFile(kindName, calendarId, file);
 }
 
 wxString CNetworkHandler::OfflineName() const

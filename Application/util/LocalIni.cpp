@@ -1,15 +1,21 @@
 #include "util/LocalIni.h"
 
+#include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/convauto.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/fileconf.h>
 
 #include "util/AtomicFile.h"
 #include "util/Log.h"
+#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -23,6 +29,9 @@ struct ParsedLine
     EMPTY_KEY
   } kind = OTHER;
   wxString group;  // GROUP: the absolute path it names, "" for the root
+  // An entry with a key: where its value starts, after the blanks the
+  // parser skips; npos otherwise.
+  size_t value = wxString::npos;
 };
 
 bool IsBlank(wxUniChar c)
@@ -103,7 +112,56 @@ ParsedLine Parse(wxString line)
   key.Trim();
   if (end < line.length() && line[end] == L'=' && UnescapeName(key).empty())
     parsed.kind = ParsedLine::EMPTY_KEY;
+  else if (end < line.length() && line[end] == L'=')
+  {
+    size_t value = end + 1;
+    while (value < line.length() && (IsBlank(line[value]) || line[value] == L'\r' || line[value] == L'\n'))
+      ++value;
+    parsed.value = value;
+  }
   return parsed;
+}
+
+// A value that opens with a quote may hold no other unescaped quote but its
+// last character: the toolkit drops any other one, but its warning about it
+// passes a position where its format wants an int, and asserts. Those quotes
+// go here, so the value reads as the toolkit read it, without the warning.
+// `value` is where ParsedLine put it; true when a quote went.
+bool DropStrayQuotes(wxString& line, size_t value)
+{
+  // The parser reads no further than a NUL.
+  const size_t end = std::min(line.find(L'\0'), line.length());
+  if (value >= end || line[value] != L'"')
+    return false;
+  std::vector<size_t> stray;
+  for (size_t i = value + 1; i < end; ++i)
+  {
+    if (line[i] == L'\\')
+      ++i;
+    else if (line[i] == L'"' && i != end - 1)
+      stray.push_back(i);
+  }
+  for (auto at = stray.rbegin(); at != stray.rend(); ++at)
+    line.erase(*at, 1);
+  return !stray.empty();
+}
+
+// Replaces what the toolkit reads but cannot write back: its UTF-8 reading
+// takes four-byte sequences beyond U+10FFFF (F4 90 80 80 and up), which its
+// strict writing then refuses, so every later save of the file would fail.
+// True when something was replaced.
+bool ReplaceUnwritable(wxString& line)
+{
+  bool replaced = false;
+  for (wxString::iterator c = line.begin(); c != line.end(); ++c)
+  {
+    if ((*c).GetValue() > 0x10FFFF)
+    {
+      *c = wxUniChar(0xFFFD);
+      replaced = true;
+    }
+  }
+  return replaced;
 }
 
 // The lines of a text, split at "\n", "\r\n" or a lone "\r" as the
@@ -129,14 +187,60 @@ std::vector<wxString> Lines(const wxString& text)
     lines.push_back(line);
   return lines;
 }
+// A side file that tells when it cannot be saved.
+class CLocalIniFile : public wxFileConfig
+{
+public:
+  explicit CLocalIniFile(const wxString& path)
+      // Without wxCONFIG_USE_GLOBAL_FILE no global file is looked for at all.
+      : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE, wxConvAuto()),
+        m_Path(path)
+  {
+  }
+
+  bool Flush(bool currentOnly = false) override
+  {
+    const bool written = wxFileConfig::Flush(currentOnly);
+    CLocalIni::NoteSave(m_Path, written);
+    return written;
+  }
+
+private:
+  const wxString m_Path;
+};
+
+std::mutex g_UnwrittenMutex;
+std::set<wxString> g_Unwritten;  // told and not written since
 }  // namespace
+
+void CLocalIni::NoteSave(const wxString& path, bool written)
+{
+  {
+    std::lock_guard<std::mutex> lock(g_UnwrittenMutex);
+    if (written)
+    {
+      g_Unwritten.erase(path);
+      return;
+    }
+    if (!g_Unwritten.insert(path).second)
+      return;
+  }
+  CLog::ErrorArgs(L"CLocalIni::NoteSave(): unable to write \"%s\"", path);
+  wxAppConsole* app = wxAppConsole::GetInstance();
+  if (!app)
+    return;
+  app->CallAfter([path] {
+    CMessagePresenter::Warning(nullptr, _("Unable to save the settings!"),
+                               wxString::Format(_("The file \"%s\" cannot be written (the log tells why), so what "
+                                                  "was changed in it would be gone at the next start."),
+                                                path));
+  });
+}
 
 std::unique_ptr<wxFileConfig> CLocalIni::Open(const wxString& path, Values values)
 {
   RepairFile(path);
-  // Without wxCONFIG_USE_GLOBAL_FILE no global file is looked for at all.
-  auto file = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                             wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  std::unique_ptr<wxFileConfig> file = std::make_unique<CLocalIniFile>(path);
   file->SetExpandEnvVars(values == EXPAND_ENVIRONMENT);
   // The files hold the user's alarms, categories and tasks: one the flush
   // creates is the owner's only, whatever the process umask. An existing
@@ -153,9 +257,13 @@ wxString CLocalIni::Checked(const wxString& text, bool* changed)
   std::map<wxString, size_t> firstSection;
   size_t current = 0;
   bool mended = false;
-  for (const wxString& line : Lines(text))
+  for (wxString line : Lines(text))
   {
+    if (ReplaceUnwritable(line))
+      mended = true;
     const ParsedLine parsed = Parse(line);
+    if (parsed.value != wxString::npos && DropStrayQuotes(line, parsed.value))
+      mended = true;
     if (parsed.kind == ParsedLine::EMPTY_KEY)
     {
       mended = true;
@@ -164,7 +272,10 @@ wxString CLocalIni::Checked(const wxString& text, bool* changed)
     if (parsed.kind == ParsedLine::GROUP)
     {
       // The root may be named any number of times.
-      const auto known = parsed.group.empty() ? firstSection.end() : firstSection.find(parsed.group);
+      // The toolkit finds groups without regard to case: "[Abc]" after
+      // "[abc]" is the same group to it.
+      const wxString group = parsed.group.Lower();
+      const auto known = group.empty() ? firstSection.end() : firstSection.find(group);
       if (known != firstSection.end())
       {
         current = known->second;
@@ -173,8 +284,8 @@ wxString CLocalIni::Checked(const wxString& text, bool* changed)
       }
       sections.emplace_back();
       current = sections.size() - 1;
-      if (!parsed.group.empty())
-        firstSection[parsed.group] = current;
+      if (!group.empty())
+        firstSection[group] = current;
     }
     sections[current].push_back(line);
   }
@@ -203,7 +314,9 @@ bool CLocalIni::RepairFile(const wxString& path)
   const wxString checked = Checked(text, &changed);
   if (!changed)
     return true;
-  CLog::WarningArgs(L"CLocalIni::RepairFile(): repeated groups or empty keys mended in \"%s\"", path);
+  CLog::WarningArgs(L"CLocalIni::RepairFile(): repeated groups, empty keys or characters that cannot be written "
+                    L"back mended in \"%s\"",
+                    path);
   const wxScopedCharBuffer bytes = checked.utf8_str();
   return CAtomicFile::Replace(path, std::string(bytes.data(), bytes.length()), CAtomicFile::c_PrivateMode);
 }

@@ -485,6 +485,40 @@ TEST_F(CBackupHelperTest, OddSettingsEntriesRestoreAsTheyAre)
   }
 }
 
+// Regression: a settings entry the toolkit reads but cannot write back (a
+// four-byte sequence beyond U+10FFFF), or whose groups differ only in case,
+// or with a stray quote, stopped the restore's planning on an assertion, and
+// the calendar file the archive's settings name stayed where it was.
+TEST_F(CBackupHelperTest, DamagedSettingsEntriesStillPlaceTheirCalendars)
+{
+  const std::string outside = m_Outside.utf8_string();
+  const std::string calendar = "[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Trip\n"
+                               "Plugin=iCalendar Format\n[iCalendar Format/Trip]\nFilename=" +
+                               outside + "trip.ics\n";
+  const struct
+  {
+    const char* name;
+    std::string settings;
+  } rows[] = {
+      {"sequence beyond U+10FFFF", calendar + "[GlobalSettings]\nDateFormat=%d \xF4\xA4\xBC\x9E %m\n"},
+      {"groups differing in case", calendar + "[GlobalSettings]\nA=1\n[globalsettings]\nB=2\n"},
+      {"stray quote", calendar + "[GlobalSettings]\nDateFormat=\"%d\" \n"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    wxRemoveFile(m_Outside + L"trip.ics");
+    const wxString archive = m_Folder + L"/a.zip";
+    WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", row.settings},
+                           {"Trip/trip.ics", "P2:" + outside + "trip.ics", "trip"}});
+    wxString unplaced;
+    EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+    EXPECT_EQ(L"", unplaced);
+    EXPECT_EQ("trip", ReadFile(m_Outside + L"trip.ics"));
+    EXPECT_EQ(row.settings, ReadFile(m_File));
+  }
+}
+
 // Regression: a settings entry that unpacked to 300 MB took seconds and
 // gigabytes before anything was written.
 TEST_F(CBackupHelperTest, EntriesLargerThanABackupHoldsAreNotUnpacked)

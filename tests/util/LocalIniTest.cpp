@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "common/TestSeams.h"
 #include "util/LocalIni.h"
 
 namespace
@@ -105,7 +107,8 @@ std::string Get(const wxString& path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Regression: each of these made the toolkit's parser assert.
+// Regression: each of these made the toolkit's parser assert, or (the
+// sequence beyond U+10FFFF) made every later save of the file fail.
 TEST_F(LocalIniTest, DamagedFilesAreMendedBeforeTheToolkitReadsThem)
 {
   struct Row
@@ -126,6 +129,13 @@ TEST_F(LocalIniTest, DamagedFilesAreMendedBeforeTheToolkitReadsThem)
       {"root named again, escaped key", "a=1\n[]\nb=2\n[A]\n[/]\n\\==3\n",
        {{L"/a", L"1"}, {L"/b", L"2"}, {L"/=", L"3"}},
        "a=1\n[]\nb=2\n[A]\n[/]\n\\==3\n"},
+      {"one group in two cases", "[Abc]\na=1\n[abc]\nb=2\n[ABC/d]\nc=3\n[abc/D]\ne=4\n",
+       {{L"/Abc/a", L"1"}, {L"/abc/b", L"2"}, {L"/Abc/d/c", L"3"}, {L"/ABC/D/e", L"4"}},
+       "[Abc]\na=1\nb=2\n[ABC/d]\nc=3\ne=4\n"},
+      {"stray quotes", "[A]\nk=\"\"x\"\nq=\"abc\" \nkept=\"a\\\"b\"\nplain=x\"y\"\n",
+       {{L"/A/k", L"x"}, {L"/A/q", L"abc "}, {L"/A/kept", L"a\"b"}, {L"/A/plain", L"x\"y\""}},
+       "[A]\nk=\"x\"\nq=\"abc \nkept=\"a\\\"b\"\nplain=x\"y\"\n"},
+      {"a sequence beyond U+10FFFF", "[A]\nk=a\xF4\xA4\xBC\x9E" "b\n", {{L"/A/k", L"a\uFFFDb"}}, "[A]\nk=a\xEF\xBF\xBD" "b\n"},
   };
   for (const Row& row : rows)
   {
@@ -135,6 +145,41 @@ TEST_F(LocalIniTest, DamagedFilesAreMendedBeforeTheToolkitReadsThem)
     for (const auto& value : row.values)
       EXPECT_EQ(value.second, ini->Read(value.first, L"(missing)")) << wxString(value.first);
     EXPECT_EQ(row.mended, Get(m_Local));
+    // What was read can be saved again with a change.
+    ini->Write(L"/Later/change", L"1");
+    EXPECT_TRUE(ini->Flush());
+    EXPECT_NE(std::string::npos, Get(m_Local).find("[Later]\nchange=1\n")) << Get(m_Local);
   }
 }
 }  // namespace
+
+// Regression: a side file that could no longer be saved lost every later
+// change (an alarm's dismissal) without a word. The person hears of it once,
+// and again only after a save of it succeeded in between.
+TEST_F(LocalIniTest, AFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
+{
+  // A folder in place of the file: no save can replace it, not even root's.
+  const wxString blocked = m_Folder + L"/alarms.ini";
+  ASSERT_TRUE(wxMkdir(blocked));
+  std::unique_ptr<wxFileConfig> ini = CLocalIni::Open(blocked, CLocalIni::AS_WRITTEN);
+  const auto saveAndCountBoxes = [&](const wchar_t* value) {
+    ini->Write(L"/Dismissed/uid", value);
+    ini->Flush();
+    testing_seams::RunQueuedWork();
+    return testing_seams::ShownMessages().size();
+  };
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_EQ(1u, saveAndCountBoxes(L"1"));
+  EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains(blocked)) << testing_seams::ShownMessages()[0].text;
+  EXPECT_EQ(1u, saveAndCountBoxes(L"2"));
+
+  ASSERT_TRUE(wxRmdir(blocked));
+  EXPECT_EQ(1u, saveAndCountBoxes(L"3"));
+  EXPECT_EQ("[Dismissed]\nuid=3\n", Get(blocked));
+
+  ASSERT_TRUE(wxRemoveFile(blocked));
+  ASSERT_TRUE(wxMkdir(blocked));
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_EQ(2u, saveAndCountBoxes(L"4"));
+  ASSERT_TRUE(wxRmdir(blocked));
+}
