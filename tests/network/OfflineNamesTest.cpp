@@ -17,14 +17,22 @@
 #include "network/NetworkKinds.h"
 #include "tasks/TaskServiceKinds.h"
 
-TEST(OfflineNamesTest, TheNameCheckAndEveryKindsOfflineCopyAgree)
+namespace
+{
+void RegisterEveryKind(CPluginManager& kinds)
 {
   RegisterNetworkKinds();
   RegisterGoogleKinds();
   RegisterLiveKinds();
   RegisterTaskServiceKinds();
-  CPluginManager kinds;
   kinds.RescanPlugins();
+}
+}  // namespace
+
+TEST(OfflineNamesTest, TheNameCheckAndEveryKindsOfflineCopyAgree)
+{
+  CPluginManager kinds;
+  RegisterEveryKind(kinds);
   const struct
   {
     const wchar_t* first;
@@ -68,12 +76,8 @@ TEST(OfflineNamesTest, TheNameCheckAndEveryKindsOfflineCopyAgree)
 // its own.
 TEST(OfflineNamesTest, NoTwoCalendarsShareACopyWhateverTheirAddresses)
 {
-  RegisterNetworkKinds();
-  RegisterGoogleKinds();
-  RegisterLiveKinds();
-  RegisterTaskServiceKinds();
   CPluginManager kinds;
-  kinds.RescanPlugins();
+  RegisterEveryKind(kinds);
   const wchar_t* ids[] = {L"a",           L"a-Offline-x", L"A-OFFLINE-X-offline", L"a-offline",
                           L"a-Offline-",  L"Offline-x",   L"a%2DOffline-x",       L"a-Offline-x-Offline-y",
                           L"x-Offline-y", L"a:Offline-x"};
