@@ -217,17 +217,40 @@ wxDateTime StartTime(icalcomponent* component, const TimeProperties& found, ical
   return TimeOrNothing(StartValue(component, found.start), found.start, zone, allDay);
 }
 
+// The end of an item that gives DTSTART and DURATION: the start's date
+// moved by the duration's days and weeks on the calendar, then its hours,
+// minutes and seconds added as time that passes (RFC 5545 §3.3.6). libical
+// adds them all to the start's wall clock: half an hour from 02:30 on the
+// night the clocks skip to 03:00 would end at 03:00, before its start.
+wxDateTime StartPlusDuration(icalcomponent* component, const TimeProperties& found, icaltimezone* zone,
+                             bool& allDay)
+{
+  icaltimetype start = StartValue(component, found.start);
+  if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+    return wxDefaultDateTime;
+  const icaldurationtype length = icalproperty_get_duration(found.duration);
+  const int sign = length.is_neg ? -1 : 1;
+  icaltime_adjust(&start, sign * static_cast<int>(length.days + 7 * length.weeks), 0, 0, 0);
+  const wxDateTime day = TimeOrNothing(start, found.start, zone, allDay);
+  if (!day.IsValid())
+    return day;
+  return day + wxTimeSpan::Seconds(sign * (length.hours * 3600LL + length.minutes * 60LL + length.seconds));
+}
+
 wxDateTime EndTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
 {
   const bool hasDuration = found.duration != nullptr;
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
   {
     const bool hasDue = found.due != nullptr;
+    if (!hasDue && hasDuration && found.start)
+      return StartPlusDuration(component, found, zone, allDay);
     const icaltimetype due = Standalone(component) && hasDue ? ValueOf(found.due) : icalcomponent_get_due(component);
     return TimeOrNothing(due, hasDue || !hasDuration ? found.due : found.start, zone, allDay);
   }
-  // An end computed from DTSTART and DURATION is in the start's zone.
   const bool hasEnd = found.end != nullptr;
+  if (!hasEnd && hasDuration && found.start)
+    return StartPlusDuration(component, found, zone, allDay);
   const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(found.end)
                                                                            : icalcomponent_get_dtend(component);
   return TimeOrNothing(end, hasEnd ? found.end : found.start, zone, allDay);

@@ -171,6 +171,46 @@ TEST_F(TimeConverterTest, SkippedAndRepeatedWallClocksHaveTheRfcsInstants)
   }
 }
 
+// The fault it pins: an end made of DTSTART and DURATION was the duration
+// added to the start's wall clock, so half an hour from 02:30 on the night
+// the clocks skip to 03:00 ended at 03:00, before its start (shown "03:30 -
+// 03:00"), and two hours from the first 01:30 of the repeated hour lasted
+// three. Hours pass; days and weeks move the date on the calendar.
+TEST_F(TimeConverterTest, DurationsAcrossAChangeOfTheClocks)
+{
+  struct Row
+  {
+    const char* name;
+    const char* kind;
+    const char* start;
+    const char* duration;
+    const char* end;  // UTC
+  };
+  const Row rows[] = {
+      {"half an hour from the skipped 02:30", "VEVENT", "20270328T023000", "PT30M", "20270328T020000Z"},
+      {"two hours from the first 01:30", "VEVENT", "20261025T013000", "PT2H", "20261025T013000Z"},
+      {"a day over the spring change", "VEVENT", "20270327T100000", "P1D", "20270328T080000Z"},
+      {"a day and an hour over the autumn change", "VEVENT", "20261024T100000", "P1DT1H", "20261025T100000Z"},
+      {"a task's due half an hour from the skipped 02:30", "VTODO", "20270328T023000", "PT30M",
+       "20270328T020000Z"},
+  };
+  ScopedTimeZone tz("Europe/Berlin");
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CalendarComponent record(ParseComponent(
+        row.kind, {"UID:x", std::string("DTSTART;TZID=Europe/Berlin:") + row.start,
+                   std::string("DURATION:") + row.duration}));
+    wxDateTime start, end;
+    bool allDay = true;
+    ASSERT_TRUE(CTimeConverter::GetStartAndEndTimes(&record, start, end, allDay, false));
+    EXPECT_FALSE(allDay);
+    ASSERT_TRUE(end.IsValid());
+    EXPECT_STREQ(row.end,
+                 icaltime_as_ical_string(icaltime_from_timet_with_zone(end.GetTicks(), 0, icaltimezone_get_utc_timezone())));
+  }
+}
+
 TEST_F(TimeConverterTest, IcalTimeFromDateTimeUndoesTheConversion)
 {
   icaltimezone* helsinki = CTimeConverter::FindTimeZone(L"Europe/Helsinki");
