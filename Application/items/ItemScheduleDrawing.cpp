@@ -93,12 +93,17 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
     const int content = std::max(m_GridGroup->m_ContentsHeight, 0);
     int offset =
         static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
-    // The grid stops where a row begins, the top margin above it, so that
-    // the first shown hour, its label and its boxes' first line start below
-    // the all-day band rather than under it; the last rows are shown whole
-    // instead, where the grid ends.
-    if (offset > 0 && offset < content - visible)
-      offset -= offset % RowHeight();
+    // The grid stops where the nearest row begins, the top margin above it,
+    // so that the first shown hour, its label and its boxes' first line
+    // start below the all-day band rather than under it; the last rows are
+    // shown whole instead, where the grid ends.
+    const int room = content - visible;
+    if (offset > 0 && offset < room)
+    {
+      const int row = RowHeight();
+      const int snapped = (offset + row / 2) / row * row;
+      offset = snapped > room ? snapped - row : snapped;
+    }
     m_GridGroup->SetScrollOffset(offset, false);
   }
   KeepPlace();
