@@ -145,6 +145,12 @@ class CItemSchedule : public CItem
   void TakeKeptPlace();
   void KeepPlace();
 
+  // Shows the "now" part's labels on the rows that begin at most 59 minutes
+  // before `nowMinutes` (minutes of the day) and the normal part's on the
+  // others (everywhere, when the skin has no "now" part); true when a label
+  // came or went.
+  bool ShowNowLabels(int nowMinutes);
+
   // Lays a template item out in the cell and draws it there.
   void DrawItem(CItem* item, const wxRect& cell, wxImage& target);
   // The day (and in the grid the row's time) under a window point; invalid
@@ -201,6 +207,17 @@ class CItemSchedule : public CItem
   wxDateTime m_ScrolledFor;
   bool m_PlaceChosen = false;
   wxDateTime m_LaidOutUntil;  // the start of the minute after the last layout
+  // The time labels' copies in the grid: the row's first minute of the day,
+  // whether the copy is of the "now" part and whether its template shows.
+  // Each row holds the copies of both parts; ShowNowLabels shows one part.
+  struct RowLabel
+  {
+    CItem* item;
+    int rowStart;
+    bool nowPart;
+    bool shown;
+  };
+  std::vector<RowLabel> m_TimeLabels;
   // The local days (CCalendarManager::LocalDayNumber) the last layout
   // showed, first and last; every day before the first layout.
   int m_ShownFirstDay = INT_MIN;

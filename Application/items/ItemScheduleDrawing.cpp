@@ -70,7 +70,10 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
 
   bool moved = false;
   const int minutes = (now.GetHour() - startHour) * 60 + now.GetMinute();
-  const bool minutePassed = !m_LastAutoScroll.IsValid() || (now - m_LastAutoScroll).GetMilliseconds() > 60000;
+  // A new minute of the clock, not 60 s since the last move: the clock reads
+  // whole seconds, and draws at each whole minute stand exactly 60 s apart.
+  const bool minutePassed = !m_LastAutoScroll.IsValid() || now < m_LastAutoScroll ||
+                            now.GetValue() / 60000 != m_LastAutoScroll.GetValue() / 60000;
   // The grid follows the current time once a minute until the person
   // scrolls it; a place they chose holds through every redraw and change
   // of the store (each minute, or the editor's save, had put the grid back
@@ -88,8 +91,19 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
   {
     const int visible = m_GridGroup->m_Rect.height;
     const int content = std::max(m_GridGroup->m_ContentsHeight, 0);
-    const int offset =
+    int offset =
         static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
+    // The grid stops where the nearest row begins, the top margin above it,
+    // so that the first shown hour, its label and its boxes' first line
+    // start below the all-day band rather than under it; the last rows are
+    // shown whole instead, where the grid ends.
+    const int room = content - visible;
+    if (offset > 0 && offset < room)
+    {
+      const int row = RowHeight();
+      const int snapped = (offset + row / 2) / row * row;
+      offset = snapped > room ? snapped - row : snapped;
+    }
     m_GridGroup->SetScrollOffset(offset, false);
   }
   KeepPlace();
@@ -112,6 +126,9 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
         time->m_Time = now;
       moved = true;
     }
+    // The current hour's label goes with the time line.
+    if (ShowNowLabels(now.GetHour() * 60 + now.GetMinute()))
+      moved = true;
   }
   m_AllDayGroup->Draw(target, all || moved);
   m_GridGroup->Draw(target, all || moved);

@@ -18,13 +18,14 @@
 #include "skin/Element.h"
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
+#include "util/CalendarDay.h"
 #include "util/Clock.h"
+#include "util/LocalClock.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ItemButton.h"
 #include "windows/ItemTime.h"
 #include "windows/WindowContainer.h"
-#include "util/CalendarDay.h"
 
 namespace
 {
@@ -45,6 +46,26 @@ std::unique_ptr<CItem> PlaceCopy(CItem& item, const wxRect& cell)
 wxString WindowKey(CWindowContainer* window)
 {
   return window ? window->GetSkinName() : wxString();
+}
+
+// What a row's label shows: the row's wall-clock time of the first shown
+// day. The rows are every day's hours, and events and the time line are
+// placed on them by wall clock: on a day that skips the hour, the label
+// still names it, from a day before that has it.
+wxDateTime RowLabelTime(const wxDateTime& firstDay, int minutes)
+{
+  const int hour = minutes / 60, minute = minutes % 60;
+  long long day = calendar_day::DayNumber(firstDay.GetYear(), firstDay.GetMonth() + 1, firstDay.GetDay());
+  wxDateTime label;
+  for (int back = 0; back < 3; ++back, --day)
+  {
+    int year = 0, month = 0, date = 0;
+    calendar_day::DateOfDay(day, year, month, date);
+    label = local_clock::FromWallClock(year, static_cast<wxDateTime::Month>(month - 1), date, hour, minute, 0);
+    if (label.GetHour() == hour && label.GetMinute() == minute)
+      break;
+  }
+  return label;
 }
 }  // namespace
 
@@ -123,29 +144,33 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   const int x = m_Rect.x, y = m_Rect.y, w = m_Rect.width, h = m_Rect.height;
   m_DayWidth = (w - m_TimeWidth - m_GridGroup->m_BarWidth) / days;
 
-  // Time labels, the last one at the bottom edge of the last row.
+  // Time labels, the last one at the bottom edge of the last row. Each row
+  // has both parts' copies, so that the "now" row follows the clock without
+  // a layout.
+  m_TimeLabels.clear();
+  auto* normalLabels = GetItems(SCHEDULE_TIME_NORMAL);
+  auto* nowLabels = GetItems(SCHEDULE_TIME_NOW);
   for (int k = 0; k <= rowCount; ++k)
   {
-    const int hour = startHour + (k * rowDuration) / 60;
-    if (hour > 23)
-      break;
     const int rowStart = startHour * 60 + k * rowDuration;
-    const bool nowRow = rowStart <= nowMinutes && nowMinutes < rowStart + 60;
-    auto* items = nowRow ? GetItems(SCHEDULE_TIME_NOW) : nullptr;
-    if (!items)
-      items = GetItems(SCHEDULE_TIME_NORMAL);
-    if (!items)
-      continue;
-    wxDateTime label = firstDay;
-    label.SetHour(static_cast<wxDateTime::wxDateTime_t>(hour));
-    label.SetMinute(static_cast<wxDateTime::wxDateTime_t>((k * rowDuration) % 60));
-    for (const auto& item : *items)
+    if (rowStart / 60 > 23)
+      break;
+    const wxDateTime label = RowLabelTime(firstDay, rowStart);
+    const wxRect cell(0, m_TimeTopMargin + k * rowHeight, m_TimeWidth, rowHeight);
+    for (auto* part : {normalLabels, nowLabels})
     {
-      if (auto* time = dynamic_cast<CItemTime*>(item.get()))
-        time->m_Time = label;
-      m_GridGroup->AddItem(PlaceCopy(*item, wxRect(0, m_TimeTopMargin + k * rowHeight, m_TimeWidth, rowHeight)));
+      for (size_t i = 0; part && i < part->size(); ++i)
+      {
+        CItem& item = *(*part)[i];
+        if (auto* time = dynamic_cast<CItemTime*>(&item))
+          time->m_Time = label;
+        std::unique_ptr<CItem> copy = PlaceCopy(item, cell);
+        m_TimeLabels.push_back({copy.get(), rowStart, part == nowLabels, copy->m_Visible});
+        m_GridGroup->AddItem(std::move(copy));
+      }
     }
   }
+  ShowNowLabels(nowMinutes);
 
   CEventPositionArray allDay;
   std::vector<CEventPositionArray> timed(days);
@@ -280,6 +305,22 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   place(*m_AllDayGroup, wxRect(x + m_TimeWidth, y + m_WeekdayHeight, w - m_TimeWidth, allDayHeight),
         m_DayWidth * days, allDayTotal);
   m_SnapStep = rowHeight / 2.0 < 10.0 ? rowHeight : rowHeight / 2.0;
+}
+
+bool CItemSchedule::ShowNowLabels(int nowMinutes)
+{
+  const bool hasNowPart = std::any_of(m_TimeLabels.begin(), m_TimeLabels.end(),
+                                      [](const RowLabel& label) { return label.nowPart; });
+  bool changed = false;
+  for (const RowLabel& label : m_TimeLabels)
+  {
+    const bool nowRow = label.rowStart <= nowMinutes && nowMinutes < label.rowStart + 60;
+    // Hidden after its layout: a copy laid out hidden has no place to show.
+    const bool show = label.shown && (!hasNowPart || label.nowPart == nowRow);
+    changed = changed || label.item->m_Visible != show;
+    label.item->m_Visible = show;
+  }
+  return changed;
 }
 
 int EventBoxLineHeight(CSkin* skin, const CAppearanceItemArray& looks, const wxArrayInt& margins)

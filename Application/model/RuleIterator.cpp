@@ -11,14 +11,12 @@
 //   a month without the asked-for weekday ("5FR") has no occurrence;
 //   days of the first month before the anchor are left out, and so is the
 //   anchor when it is not on the rule.
+// Every occurrence is at the anchor's wall-clock time of its day, also on a
+// day that skips that time: libical's own walk is held to that too.
 // tests/model/RuleIteratorTest.cpp walks both side by side.
 #include "model/RuleIterator.h"
 
 #include <algorithm>
-#include <climits>
-#include <map>
-#include <mutex>
-#include <string>
 #include <vector>
 
 #include <libical/ical.h>
@@ -333,115 +331,24 @@ CRuleIterator::~CRuleIterator() = default;
 
 namespace
 {
-const int c_SecondsPerDay = 24 * 3600;
-
-// Wall-clock seconds of the day [from, to) that one of a zone's shifts
-// skips; `to` passes midnight for a shift late in the evening. The last
-// year the shift happens in (INT_MAX for one that repeats without end).
-struct Gap
+// Every occurrence of a rule of days or longer steps without BYHOUR,
+// BYMINUTE or BYSECOND is at the anchor's wall-clock time of its own day
+// (RFC 5545 §3.3.10); a day that skips that time reads it as any skipped
+// time is read, when it is converted. libical's iterator moves such a time
+// past the gap and keeps it moved: the day after the spring change would
+// show 03:30 for 02:30.
+bool KeepsAnchorsTime(const icalrecurrencetype& rule, const icaltimetype& anchor)
 {
-  int from;
-  int to;
-  int lastYear;
-
-  bool Holds(int second) const { return (second >= from && second < to) || second < to - c_SecondsPerDay; }
-};
-
-struct ZoneGaps
-{
-  std::string tzid;
-  bool known = false;  // false: the zone's shifts could not be read
-  std::vector<Gap> gaps;
-};
-
-int SecondOfDay(const icaltimetype& time)
-{
-  return (time.hour * 60 + time.minute) * 60 + time.second;
-}
-
-// Every spring shift of the zone's definition, as the wall-clock times it
-// skips: an observance's DTSTART and RDATEs are wall times before the
-// shift, in its TZOFFSETFROM.
-ZoneGaps ReadGaps(icaltimezone* zone)
-{
-  ZoneGaps read;
-  const char* tzid = icaltimezone_get_tzid(zone);
-  read.tzid = tzid ? tzid : "";
-  icalcomponent* definition = icaltimezone_get_component(zone);
-  if (!definition)
-    return read;
-  read.known = true;
-  for (icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT})
-    for (icalcomponent* observance = icalcomponent_get_first_component(definition, kind); observance;
-         observance = icalcomponent_get_next_component(definition, kind))
-    {
-      icalproperty* from = icalcomponent_get_first_property(observance, ICAL_TZOFFSETFROM_PROPERTY);
-      icalproperty* to = icalcomponent_get_first_property(observance, ICAL_TZOFFSETTO_PROPERTY);
-      if (!from || !to)
-      {
-        read.known = false;
-        continue;
-      }
-      const int skipped = icalproperty_get_tzoffsetto(to) - icalproperty_get_tzoffsetfrom(from);
-      if (skipped <= 0)
-        continue;
-      auto add = [&](const icaltimetype& at, int lastYear) {
-        if (!icaltime_is_null_time(at))
-          read.gaps.push_back({SecondOfDay(at), SecondOfDay(at) + skipped, std::max(at.year, lastYear)});
-      };
-      // A yearly shift repeats up to its rule's UNTIL, one counted by COUNT
-      // is taken as repeating for ever; a shift without a rule (and each
-      // RDATE) holds only in its own year.
-      int lastYear = INT_MAX;
-      if (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY))
-      {
-        const icaltimetype until = icalproperty_get_rrule(rule).until;
-        if (!icaltime_is_null_time(until))
-          lastYear = until.year;
-      }
-      else
-        lastYear = 0;
-      add(icalcomponent_get_dtstart(observance), lastYear);
-      for (icalproperty* rdate = icalcomponent_get_first_property(observance, ICAL_RDATE_PROPERTY); rdate;
-           rdate = icalcomponent_get_next_property(observance, ICAL_RDATE_PROPERTY))
-      {
-        const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
-        add(icaltime_is_null_time(value.time) ? value.period.start : value.time, 0);
-      }
-    }
-  return read;
-}
-
-// A zoned wall time that one of its zone's spring shifts skips, from a
-// year before the anchor's on (the walk never goes further back). libical's
-// iterator walks such a time through a calendar library, which moves it
-// past the gap and keeps it moved for later occurrences, differently
-// after a moved start than on a walk from the first occurrence: such rules
-// stay libical's, whatever it answers. The gaps are read once per zone.
-bool NearAShift(const icaltimetype& anchor)
-{
-  if (anchor.is_date || !anchor.zone || anchor.zone == icaltimezone_get_utc_timezone())
-    return false;
-  icaltimezone* zone = const_cast<icaltimezone*>(anchor.zone);
-  static std::mutex s_Mutex;
-  static std::map<const icaltimezone*, ZoneGaps> s_Gaps;
-  std::lock_guard<std::mutex> lock(s_Mutex);
-  auto found = s_Gaps.find(zone);
-  const char* tzid = icaltimezone_get_tzid(zone);
-  // A zone freed and another made at its address has another name.
-  if (found == s_Gaps.end() || found->second.tzid != (tzid ? tzid : ""))
-    found = s_Gaps.insert_or_assign(zone, ReadGaps(zone)).first;
-  if (!found->second.known)
-    return true;
-  const int second = SecondOfDay(anchor);
-  return std::any_of(found->second.gaps.begin(), found->second.gaps.end(),
-                     [&](const Gap& gap) { return gap.lastYear >= anchor.year - 1 && gap.Holds(second); });
+  const bool days = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+                    rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+  return days && !anchor.is_date && anchor.zone && !icaltime_is_utc(anchor) && !Listed(rule.by_hour) &&
+         !Listed(rule.by_minute) && !Listed(rule.by_second);
 }
 }  // namespace
 
 bool CRuleIterator::IsPlain(const icalrecurrencetype& rule, const icaltimetype& anchor)
 {
-  if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || NearAShift(anchor) || rule.interval < 1 ||
+  if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || rule.interval < 1 ||
       Listed(rule.by_second) || Listed(rule.by_minute) || Listed(rule.by_hour) || Listed(rule.by_year_day) ||
       Listed(rule.by_week_no) || rule.rscale != nullptr || rule.skip != ICAL_SKIP_OMIT)
     return false;
@@ -483,6 +390,12 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
   if (!arithmetic || !IsPlain(rule, anchor))
   {
     made->m_Library.reset(icalrecur_iterator_new(rule, anchor));
+    if (KeepsAnchorsTime(rule, anchor))
+    {
+      made->m_AnchorHour = anchor.hour;
+      made->m_AnchorMinute = anchor.minute;
+      made->m_AnchorSecond = anchor.second;
+    }
     return made->m_Library ? std::move(made) : nullptr;
   }
   auto walk = std::make_unique<Walk>();
@@ -539,7 +452,16 @@ bool CRuleIterator::SetStart(const icaltimetype& start)
 icaltimetype CRuleIterator::Next()
 {
   if (m_Library)
-    return icalrecur_iterator_next(m_Library.get());
+  {
+    icaltimetype next = icalrecur_iterator_next(m_Library.get());
+    if (m_AnchorHour >= 0 && !icaltime_is_null_time(next))
+    {
+      next.hour = m_AnchorHour;
+      next.minute = m_AnchorMinute;
+      next.second = m_AnchorSecond;
+    }
+    return next;
+  }
   Walk& walk = *m_Walk;
   if (walk.done || walk.countLeft == 0 || walk.next.year > c_LastYear ||
       (walk.hasUntil && AfterUntil(walk.next, walk.until, walk.untilDay)))

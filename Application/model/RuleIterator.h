@@ -1,9 +1,9 @@
 // CRuleIterator: the occurrences of one RRULE counted from its anchor, in
-// the anchor's own zone and kind, as libical's iterator gives them. The
+// the anchor's own zone and kind, as libical's iterator gives them, each at
+// the anchor's time of day where the rule names no hours of its own. The
 // plainest rules (daily, weekly on plain weekdays, monthly on one day every
 // month has or on weekdays of the month, yearly, yearly on weekdays of its
-// months), of times that no shift of their zone skips, are counted by date
-// arithmetic: libical's iterator works each
+// months) are counted by date arithmetic: libical's iterator works each
 // step through a calendar library and costs microseconds per occurrence,
 // which the first view of a large calendar pays thousands of times. Every
 // other rule is libical's. Owned by one COccurrenceCursor; GUI thread.
@@ -43,5 +43,8 @@ private:
   struct Walk;
 
   IcalRecurIteratorPtr m_Library;
+  // libical's times put back at the anchor's time of day (see the .cpp);
+  // -1: left as libical gives them.
+  int m_AnchorHour = -1, m_AnchorMinute = 0, m_AnchorSecond = 0;
   std::unique_ptr<Walk> m_Walk;  // the arithmetic, for a plain rule
 };

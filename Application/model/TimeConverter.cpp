@@ -15,6 +15,7 @@
 #include "util/IcalWalk.h"
 #include "util/LocalClock.h"
 #include "util/Util.h"
+#include "util/WallClockReading.h"
 
 CTimeZoneHashMap& CTimeConverter::c_Timezones = CTimeZoneTable::c_Zones;
 
@@ -64,6 +65,57 @@ constexpr size_t c_ZoneDays = 8192;
 // The years the table of zone days answers for; others go to libical.
 constexpr int c_FirstZoneYear = 1902;
 constexpr int c_LastZoneYear = 2100;
+
+long long FloorDiv(long long value, long long by)
+{
+  return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+// The zone's offset east of UTC, in seconds, at an instant in seconds since
+// 1970: an instant names one wall clock, so libical's answer is the zone's.
+long long ZoneOffsetAt(icaltimezone* zone, long long instant)
+{
+  icaltimetype utc = icaltime_null_time();
+  const long long day = FloorDiv(instant, 86400);
+  const long long second = instant - day * 86400;
+  calendar_day::DateOfDay(day, utc.year, utc.month, utc.day);
+  utc.hour = static_cast<int>(second / 3600);
+  utc.minute = static_cast<int>(second / 60 % 60);
+  utc.second = static_cast<int>(second % 60);
+  utc.zone = icaltimezone_get_utc_timezone();
+  int daylight = 0;
+  return icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &daylight);
+}
+
+// The instant, in seconds since 1970, of a possible time that carries its
+// zone (UTC or another), in the program's one reading of a skipped or
+// repeated wall-clock time. libical's own conversion reads both the other
+// way: 02:30 on the night the clocks skip to 03:00 as 00:30 of the old
+// offset, and a repeated 02:30 as the second one.
+long long ZonedSeconds(const icaltimetype& t)
+{
+  const long long wall = calendar_day::DayNumber(t.year, t.month, t.day) * 86400 + t.hour * 3600LL +
+                         t.minute * 60LL + t.second;
+  if (icaltime_is_utc(t))
+    return wall;
+  icaltimezone* zone = const_cast<icaltimezone*>(t.zone);
+  return wall_clock_reading::Instant(wall, [zone](long long at) { return ZoneOffsetAt(zone, at); });
+}
+
+// The wall-clock time of `zone` at an instant in seconds since 1970, as the
+// program's local wall-clock time.
+wxDateTime WallClockIn(icaltimezone* zone, long long instant)
+{
+  const long long wall = instant + ZoneOffsetAt(zone, instant);
+  const long long day = FloorDiv(wall, 86400);
+  const long long second = wall - day * 86400;
+  icaltimetype local = icaltime_null_time();
+  calendar_day::DateOfDay(day, local.year, local.month, local.day);
+  local.hour = static_cast<int>(second / 3600);
+  local.minute = static_cast<int>(second / 60 % 60);
+  local.second = static_cast<int>(second % 60);
+  return LocalWallClock(local);
+}
 
 int OffsetOn(icaltimezone* zone, long long day, int hour, int minute, int second)
 {
@@ -165,17 +217,40 @@ wxDateTime StartTime(icalcomponent* component, const TimeProperties& found, ical
   return TimeOrNothing(StartValue(component, found.start), found.start, zone, allDay);
 }
 
+// The end of an item that gives DTSTART and DURATION: the start's date
+// moved by the duration's days and weeks on the calendar, then its hours,
+// minutes and seconds added as time that passes (RFC 5545 §3.3.6). libical
+// adds them all to the start's wall clock: half an hour from 02:30 on the
+// night the clocks skip to 03:00 would end at 03:00, before its start.
+wxDateTime StartPlusDuration(icalcomponent* component, const TimeProperties& found, icaltimezone* zone,
+                             bool& allDay)
+{
+  icaltimetype start = StartValue(component, found.start);
+  if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+    return wxDefaultDateTime;
+  const icaldurationtype length = icalproperty_get_duration(found.duration);
+  const int sign = length.is_neg ? -1 : 1;
+  icaltime_adjust(&start, sign * static_cast<int>(length.days + 7 * length.weeks), 0, 0, 0);
+  const wxDateTime day = TimeOrNothing(start, found.start, zone, allDay);
+  if (!day.IsValid())
+    return day;
+  return day + wxTimeSpan::Seconds(sign * (length.hours * 3600LL + length.minutes * 60LL + length.seconds));
+}
+
 wxDateTime EndTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
 {
   const bool hasDuration = found.duration != nullptr;
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
   {
     const bool hasDue = found.due != nullptr;
+    if (!hasDue && hasDuration && found.start)
+      return StartPlusDuration(component, found, zone, allDay);
     const icaltimetype due = Standalone(component) && hasDue ? ValueOf(found.due) : icalcomponent_get_due(component);
     return TimeOrNothing(due, hasDue || !hasDuration ? found.due : found.start, zone, allDay);
   }
-  // An end computed from DTSTART and DURATION is in the start's zone.
   const bool hasEnd = found.end != nullptr;
+  if (!hasEnd && hasDuration && found.start)
+    return StartPlusDuration(component, found, zone, allDay);
   const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(found.end)
                                                                            : icalcomponent_get_dtend(component);
   return TimeOrNothing(end, hasEnd ? found.end : found.start, zone, allDay);
@@ -386,21 +461,14 @@ wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icalti
     midnight.hour = midnight.minute = midnight.second = 0;
     return LocalWallClock(midnight);
   }
-  if (zone)
-    return LocalWallClock(icaltime_convert_to_zone(time, zone));
+  // A floating time is only labelled with a target zone, never moved.
   if (!time.zone)
     return LocalWallClock(time);
-  icaltimetype utc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
-  if (!icaltime_is_utc(utc))
-    return LocalWallClock(utc);
-  if (!IsPossible(utc))
-    return wxDefaultDateTime;
-  wxDateTime instant(CUtil::GetTruncatedJDN(static_cast<unsigned short>(utc.day),
-                                            static_cast<wxDateTime::Month>(utc.month - 1), utc.year) +
-                     0.5);
-  instant += wxTimeSpan::Milliseconds((static_cast<wxLongLong_t>(utc.hour) * 60 + utc.minute) * 60000LL +
-                                      utc.second * 1000LL);
-  return instant;
+  // Into its own zone too: a skipped time comes back as the time it is.
+  const long long instant = ZonedSeconds(time);
+  if (zone)
+    return WallClockIn(zone, instant);
+  return wxDateTime(wxLongLong(instant * 1000));
 }
 
 icaltimetype CTimeConverter::IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone)

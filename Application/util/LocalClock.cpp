@@ -7,6 +7,7 @@
 #include <string>
 
 #include "util/CalendarDay.h"
+#include "util/WallClockReading.h"
 
 // Within the namespace: the unity build joins this file with others whose
 // own helpers have the same names.
@@ -113,8 +114,6 @@ LocalDay Day(DayTable& table, long long number)
   // One offset from a day before the day to a day after it: no wall-clock
   // time of the day is skipped or happens twice by a change of up to a day
   // next to it. (Two changes within a day that cancel out would go unseen.)
-  // An ambiguous time goes to the toolkit, where the C library's answer
-  // depends on the calls before it.
   if (Midnight(year, month, day, first) && OffsetAt(first - c_SecondsPerDay, before) &&
       OffsetAt(first, start) && OffsetAt(first + c_SecondsPerDay - 1, end) &&
       OffsetAt(first + 2 * c_SecondsPerDay - 1, after) && before == start && end == start && after == start &&
@@ -129,6 +128,23 @@ LocalDay Day(DayTable& table, long long number)
 wxDateTime FromMilliseconds(long long milliseconds)
 {
   return wxDateTime(wxLongLong(milliseconds));
+}
+
+long long LocalOffset(long long instant)
+{
+  long offset = 0;
+  return OffsetAt(static_cast<time_t>(instant), offset) ? offset : 0;
+}
+
+// The instant in seconds of a wall-clock time in seconds since 1970 (as if
+// UTC) on a local day of the table's years: the table's offset on a steady
+// day, else the one reading of a skipped or repeated time.
+long long InstantOfWall(DayTable& table, long long wall)
+{
+  const LocalDay local = Day(table, FloorDiv(wall, c_SecondsPerDay));
+  if (local.steady)
+    return wall - local.offset;
+  return wall_clock_reading::Instant(wall, LocalOffset);
 }
 
 // The wall-clock time (in seconds since 1970, as if UTC) and local day of
@@ -172,11 +188,8 @@ wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, i
       minute < 60 && second >= 0 && second < 60 && millisecond >= 0 && millisecond < 1000)
   {
     const long long number = calendar_day::DayNumber(year, static_cast<int>(month) + 1, day);
-    const LocalDay local = Day(Table(), number);
-    if (local.steady)
-      return FromMilliseconds(
-          (number * c_SecondsPerDay + hour * 3600LL + minute * 60LL + second - local.offset) * 1000 +
-          millisecond);
+    const long long wall = number * c_SecondsPerDay + hour * 3600LL + minute * 60LL + second;
+    return FromMilliseconds(InstantOfWall(Table(), wall) * 1000 + millisecond);
   }
   return wxDateTime(
       static_cast<wxDateTime::wxDateTime_t>(day), month, year, static_cast<wxDateTime::wxDateTime_t>(hour),
@@ -192,14 +205,16 @@ wxDateTime AddDays(const wxDateTime& date, int days)
   const long long seconds = FloorDiv(milliseconds, 1000);
   DayTable& table = Table();
   long long wall = 0, wallDay = 0;
-  const long long target = WallClockOf(table, seconds, wall, wallDay) ? wallDay + days : LLONG_MIN;
-  if (DayInRange(target))
+  if (!WallClockOf(table, seconds, wall, wallDay) && DayInRange(FloorDiv(seconds, c_SecondsPerDay)))
   {
-    const LocalDay there = Day(table, target);
-    if (there.steady)
-      return FromMilliseconds((target * c_SecondsPerDay + (wall - wallDay * c_SecondsPerDay) - there.offset) * 1000 +
-                              (milliseconds - seconds * 1000));
+    // Next to a change of offset: the instant still names one wall clock.
+    wall = seconds + LocalOffset(seconds);
+    wallDay = FloorDiv(wall, c_SecondsPerDay);
   }
+  const long long target = DayInRange(wallDay) ? wallDay + days : LLONG_MIN;
+  if (DayInRange(target))
+    return FromMilliseconds(InstantOfWall(table, wall + days * c_SecondsPerDay) * 1000 +
+                            (milliseconds - seconds * 1000));
   return ToolkitAddDays(date, days);
 }
 

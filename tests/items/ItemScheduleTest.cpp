@@ -215,6 +215,35 @@ class ItemSchedule : public testing::Test
     return *m_Schedule;
   }
 
+  // A time item each for the normal and the "now" labels.
+  void SetLabelParts(CItemSchedule& schedule)
+  {
+    auto normal = std::make_unique<CItemTime>(&m_Skin, m_Window.get());
+    auto now = std::make_unique<CItemTime>(&m_Skin, m_Window.get());
+    normal->m_ID = L"normal";
+    now->m_ID = L"now";
+    schedule.SetItems(SCHEDULE_TIME_NORMAL, One(std::move(normal)));
+    schedule.SetItems(SCHEDULE_TIME_NOW, One(std::move(now)));
+  }
+
+  // The labels the grid shows, top down, as "HH:MM"; "*" marks a "now" one.
+  std::vector<std::string> ShownLabels()
+  {
+    std::vector<std::pair<int, std::string>> labels;
+    for (const auto& child : m_Schedule->m_GridGroup->m_Children)
+    {
+      auto* time = dynamic_cast<CItemTime*>(child.get());
+      if (time && time->m_Visible)
+        labels.emplace_back(time->m_Rect.y, (time->m_ID == "now" ? "*" : "") +
+                                                std::string(time->m_Time.Format("%H:%M").utf8_str()));
+    }
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> texts;
+    for (const auto& label : labels) texts.push_back(label.second);
+    return texts;
+  }
+
   std::vector<CItemScheduleEvent*> Boxes(CItemGroupScroll& group, const wxString& summary)
   {
     std::vector<CItemScheduleEvent*> boxes;
@@ -370,21 +399,99 @@ TEST_F(ItemSchedule, TimeLabelsAndTheNowRows)
     CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, c.hour, c.minute, 0));
     CItemSchedule& schedule = Make();
     schedule.Set(L"timearea.duration", wxString::Format(L"%i", c.duration));
-    auto normal = std::make_unique<CItemTime>(&m_Skin, m_Window.get());
-    auto now = std::make_unique<CItemTime>(&m_Skin, m_Window.get());
-    normal->m_ID = L"normal";
-    now->m_ID = L"now";
-    schedule.SetItems(SCHEDULE_TIME_NORMAL, One(std::move(normal)));
-    schedule.SetItems(SCHEDULE_TIME_NOW, One(std::move(now)));
+    SetLabelParts(schedule);
     LayOut();
+    EXPECT_EQ(c.labels, ShownLabels()) << c.start << "-" << c.end << " by " << c.duration;
+  }
+}
+
+// The fault it pins: the labels were the first shown day's hours, so on
+// the day the clocks skip 02:00 the Day window read 00:00, 01:00, 03:00,
+// 03:00, while a Week from an ordinary Monday read 02:00 there. The rows
+// are every day's hours, and the labels name them.
+TEST_F(ItemSchedule, LabelsNameTheRowsOnTheDaysTheClocksChange)
+{
+  struct Case
+  {
+    const char* name;
+    int day, month, year;  // today
+    int todayPosition;     // 1: the first column; 0: the week from Monday
+    int dayCount;
     std::vector<std::string> labels;
-    for (const auto& child : schedule.m_GridGroup->m_Children)
+  };
+  const Case cases[] = {
+      {"Day on the spring change", 28, 3, 2027, 1, 1, {"00:00", "01:00", "02:00", "03:00", "04:00", "*05:00"}},
+      {"Week from the spring change", 28, 3, 2027, 1, 7, {"00:00", "01:00", "02:00", "03:00", "04:00", "*05:00"}},
+      {"Week with the spring change last", 28, 3, 2027, 0, 7,
+       {"00:00", "01:00", "02:00", "03:00", "04:00", "*05:00"}},
+      {"Day on the autumn change", 25, 10, 2026, 1, 1, {"00:00", "01:00", "02:00", "03:00", "04:00", "*05:00"}},
+  };
+  CConfig::Current()->m_ScheduleStartHour.Set(wxString(), wxString(), 0);
+  CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 5);
+  CConfig::Current()->m_FirstWeekday.Set(wxString(), wxString(), 1);
+  for (const Case& c : cases)
+  {
+    CClock::Set(wxDateTime(c.day, static_cast<wxDateTime::Month>(c.month - 1), c.year, 5, 10, 0));
+    CItemSchedule& schedule = Make();
+    schedule.Set(L"daycount", wxString::Format(L"%i", c.dayCount));
+    schedule.Set(L"todayposition", wxString::Format(L"%i", c.todayPosition));
+    SetLabelParts(schedule);
+    LayOut();
+    EXPECT_EQ(c.labels, ShownLabels()) << c.name;
+  }
+}
+
+// The fault it pins: the bold "now" label was chosen only by the layout,
+// so it stayed on 10:00 at 11:00:54 while the time line had moved to
+// 11:00, and on 01:00 after the clocks skipped to 03:00. It goes with the
+// time line at the next draw of a new minute, without a layout.
+TEST_F(ItemSchedule, TheNowLabelFollowsTheClockWithoutALayout)
+{
+  struct Step
+  {
+    wxDateTime now;
+    const char* nowLabel;
+  };
+  struct Case
+  {
+    const char* name;
+    wxDateTime laidOut;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"an ordinary hour",
+       wxDateTime(11, wxDateTime::Mar, 2026, 10, 59, 30),
+       {{wxDateTime(11, wxDateTime::Mar, 2026, 10, 59, 59), "10:00"},
+        {wxDateTime(11, wxDateTime::Mar, 2026, 11, 0, 0), "11:00"},
+        {wxDateTime(11, wxDateTime::Mar, 2026, 11, 0, 54), "11:00"},
+        {wxDateTime(11, wxDateTime::Mar, 2026, 12, 0, 0), "12:00"}}},
+      {"the spring change",
+       wxDateTime(28, wxDateTime::Mar, 2027, 1, 59, 0),
+       {{wxDateTime(28, wxDateTime::Mar, 2027, 3, 0, 0), "03:00"},
+        {wxDateTime(28, wxDateTime::Mar, 2027, 3, 14, 0), "03:00"}}},
+  };
+  CConfig::Current()->m_ScheduleStartHour.Set(wxString(), wxString(), 0);
+  CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 24);
+  for (const Case& c : cases)
+  {
+    CClock::Set(c.laidOut);
+    CItemSchedule& schedule = Make();
+    schedule.Set(L"todayposition", L"1");
+    SetLabelParts(schedule);
+    LayOut();
+    wxImage image(380, 340);
+    image.InitAlpha();
+    schedule.Draw(image, true);
+    for (const Step& step : c.steps)
     {
-      auto* time = dynamic_cast<CItemTime*>(child.get());
-      if (time)
-        labels.push_back((time->m_ID == "now" ? "*" : "") + std::string(time->m_Time.Format("%H:%M").utf8_str()));
+      CClock::Set(step.now);
+      schedule.Draw(image, false);
+      std::vector<std::string> now;
+      for (const std::string& label : ShownLabels())
+        if (label[0] == '*')
+          now.push_back(label.substr(1));
+      EXPECT_EQ(std::vector<std::string>{step.nowLabel}, now) << c.name << " at " << step.now.FormatISOTime();
     }
-    EXPECT_EQ(c.labels, labels) << c.start << "-" << c.end << " by " << c.duration;
   }
 }
 
@@ -919,6 +1026,42 @@ TEST_F(ItemSchedule, DrawingKeepsNowInViewAndMovesTheMarkerOncePerMinute)
   schedule.Draw(image, false);
   EXPECT_EQ(0, schedule.m_GridGroup->GetContentOffset());
   EXPECT_EQ(-15, marker->m_Rect.y);
+}
+
+// The fault it pins: the grid followed the current time to the pixel, so
+// at most times of a start the first shown row, its boxes' first line and
+// its label lay half under the all-day band above the grid. The grid stops
+// at a row's top, with the top margin (where the row's label reaches up)
+// inside it, and keeps the current time in view.
+TEST_F(ItemSchedule, TheFirstShownRowStartsBelowTheAllDayBand)
+{
+  CConfig::Current()->m_ScheduleStartHour.Set(wxString(), wxString(), 0);
+  CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 24);
+  // The grid from y 40, 300 high, over 24 rows of 30 and margins of 6.
+  const int visible = 300, content = 732, rowHeight = 30;
+  for (int minutes : {10, 7 * 60 + 45, 9 * 60 + 20, 12 * 60 + 5, 16 * 60 + 59, 22 * 60 + 30})
+  {
+    SCOPED_TRACE(minutes);
+    CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, static_cast<wxDateTime::wxDateTime_t>(minutes / 60),
+                           static_cast<wxDateTime::wxDateTime_t>(minutes % 60), 0));
+    CItemSchedule& schedule = Make();
+    schedule.m_TimeTopMargin = 6;
+    schedule.m_TimeBottomMargin = 6;
+    LayOut();
+    ASSERT_EQ(visible, schedule.m_GridGroup->m_Rect.height);
+    ASSERT_EQ(content, schedule.m_GridGroup->m_ContentsHeight);
+    wxImage image(380, 340);
+    image.InitAlpha();
+    schedule.Draw(image, true);
+    const int offset = schedule.m_GridGroup->GetContentOffset();
+    if (offset < content - visible)
+    {
+      EXPECT_EQ(0, offset % rowHeight) << offset;
+    }
+    const int line = 6 + rowHeight * minutes / 60;
+    EXPECT_LE(offset, line);
+    EXPECT_GT(offset + visible, line);
+  }
 }
 
 TEST_F(ItemSchedule, WithoutAutoscrollTheStoredOffsetStays)

@@ -661,3 +661,120 @@ TEST_F(RecurrenceTest, WorkingDaysFollowTheGlobalWeekendDays)
   EXPECT_EQ(Text(Local(2026, 7, 30, 10)),
             Text(m_Store->CalculateNearestDate(end.get(), Rule(last), Local(2026, 1, 30, 10), Local(2026, 7, 31, 12))));
 }
+
+// ---------------------------------------------------------------------------
+// Times in the hour the clocks skip in spring and the hour they repeat in
+// autumn (Europe/Berlin: 28 March 2027, 02:00 -> 03:00; 25 October 2026,
+// 03:00 -> 02:00), for single events and series alike, as shown on a day
+// and alarmed five minutes before. RFC 5545 reads a skipped time with the
+// offset before the gap and a repeated one as the first, and a series'
+// occurrence is the rule's time on its own day, whatever the day before
+// held. The faults they pin: a daily 02:30 showed 03:30 (and alarmed at
+// 03:25) the day after the gap; a single 02:30 in the gap showed 01:30; a
+// single 02:30 in the repeated hour was the second one. The UTC times are
+// written out: libical reads both hours the other way.
+
+namespace
+{
+struct ClockChangeRow
+{
+  const char* name;
+  const char* dtstart;
+  const char* rrule;  // null: a single event
+  int year, month, day;  // the day shown
+  const char* start;     // the occurrence that day, UTC
+  const char* calendarZone = nullptr;
+};
+
+const ClockChangeRow c_ClockChangeRows[] = {
+    {"SingleInTheGap", "DTSTART;TZID=Europe/Berlin:20270328T023000", nullptr, 2027, 3, 28, "20270328T013000Z"},
+    {"SingleJustBeforeTheGap", "DTSTART;TZID=Europe/Berlin:20270328T015900", nullptr, 2027, 3, 28,
+     "20270328T005900Z"},
+    {"DailyTheDayBeforeTheGap", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY;COUNT=20", 2027, 3, 27,
+     "20270327T013000Z"},
+    {"DailyOnTheGapDay", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY;COUNT=20", 2027, 3, 28,
+     "20270328T013000Z"},
+    {"DailyTheDayAfterTheGap", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY;COUNT=20", 2027, 3, 29,
+     "20270329T003000Z"},
+    {"DailyTwoDaysAfterTheGap", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY;COUNT=20", 2027, 3, 30,
+     "20270330T003000Z"},
+    {"DailyAt0330OnTheGapDay", "DTSTART;TZID=Europe/Berlin:20270320T033000", "FREQ=DAILY", 2027, 3, 28,
+     "20270328T013000Z"},
+    {"DailyInABerlinCalendarTheDayAfterTheGap", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY", 2027, 3,
+     29, "20270329T003000Z", "Europe/Berlin"},
+    {"DailyStartedInTheGapTheDayAfter", "DTSTART;TZID=Europe/Berlin:20270328T023000", "FREQ=DAILY", 2027, 3, 29,
+     "20270329T003000Z"},
+    {"WeeklyOnTheGapSunday", "DTSTART;TZID=Europe/Berlin:20270321T023000", "FREQ=WEEKLY", 2027, 3, 28,
+     "20270328T013000Z"},
+    {"WeeklyTheSundayAfter", "DTSTART;TZID=Europe/Berlin:20270321T023000", "FREQ=WEEKLY", 2027, 4, 4,
+     "20270404T003000Z"},
+    // Daily in March and April only: a rule libical's iterator walks.
+    {"DailyByMonthTheDayAfterTheGap", "DTSTART;TZID=Europe/Berlin:20270320T023000", "FREQ=DAILY;BYMONTH=3,4", 2027,
+     3, 29, "20270329T003000Z"},
+    {"MonthlyLastSundayTheMonthAfter", "DTSTART;TZID=Europe/Berlin:20270328T023000", "FREQ=MONTHLY;BYDAY=-1SU",
+     2027, 4, 25, "20270425T003000Z"},
+    {"SingleInTheRepeatedHour", "DTSTART;TZID=Europe/Berlin:20261025T023000", nullptr, 2026, 10, 25,
+     "20261025T003000Z"},
+    {"FloatingSingleInTheRepeatedHour", "DTSTART:20261025T023000", nullptr, 2026, 10, 25, "20261025T003000Z"},
+    {"SingleInABerlinCalendarInTheRepeatedHour", "DTSTART;TZID=Europe/Berlin:20261025T023000", nullptr, 2026, 10,
+     25, "20261025T003000Z", "Europe/Berlin"},
+    {"DailyOnTheRepeatedDay", "DTSTART;TZID=Europe/Berlin:20261020T023000", "FREQ=DAILY", 2026, 10, 25,
+     "20261025T003000Z"},
+    {"DailyTheDayAfterTheRepeatedHour", "DTSTART;TZID=Europe/Berlin:20261020T023000", "FREQ=DAILY", 2026, 10, 26,
+     "20261026T013000Z"},
+};
+
+std::ostream& operator<<(std::ostream& out, const ClockChangeRow& row)
+{
+  return out << row.name;
+}
+
+std::string UtcText(const wxDateTime& time)
+{
+  if (!time.IsValid())
+    return "none";
+  return icaltime_as_ical_string(icaltime_from_timet_with_zone(time.GetTicks(), 0, icaltimezone_get_utc_timezone()));
+}
+
+class ClockChangeTest : public StoreFixture, public testing::WithParamInterface<ClockChangeRow>
+{
+};
+}  // namespace
+
+TEST_P(ClockChangeTest, ShownAndAlarmedAtTheRfcsInstant)
+{
+  const ClockChangeRow& row = GetParam();
+  ASSERT_STREQ("Europe/Berlin", getenv("TZ"));
+  const wxDateTime day = Local(row.year, row.month, row.day);
+  // The alarm still to come that day.
+  CClock::Set(day);
+  CConfig::Current()->m_HideFromAlarmAfterDays.m_Value = 0;
+  std::vector<std::string> lines = {"UID:change", "SUMMARY:Change", "DTSTAMP:20260101T000000Z", row.dtstart,
+                                    "DURATION:PT15M", "BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:Change",
+                                    "TRIGGER:-PT5M", "END:VALARM"};
+  if (row.rrule)
+    lines.push_back(std::string("RRULE:") + row.rrule);
+  CCalendarHandler calendar(nullptr, L"zoned", L"iCalendar Format");
+  std::vector<CCalendarHandler*> handlers;
+  if (row.calendarZone)
+  {
+    calendar.m_TimeZone = row.calendarZone;
+    handlers.push_back(&calendar);
+  }
+  CalendarComponent* record = Add(lines, handlers);
+  ASSERT_NE(nullptr, record);
+
+  CComponentArray out;
+  std::vector<ComponentOccurrence> instances;
+  m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+  ASSERT_EQ(1u, instances.size());
+  EXPECT_EQ(row.start, UtcText(instances[0].m_Start));
+
+  ASSERT_EQ(1u, record->m_Alarms.size());
+  icaltimetype alarm = icaltime_from_string(row.start);
+  icaltime_adjust(&alarm, 0, 0, -5, 0);
+  EXPECT_EQ(icaltime_as_ical_string(alarm), UtcText(record->m_Alarms[0]->m_Time));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hours, ClockChangeTest, testing::ValuesIn(c_ClockChangeRows),
+                         [](const testing::TestParamInfo<ClockChangeRow>& info) { return info.param.name; });

@@ -16,26 +16,25 @@ struct Anchor
   const char* name;
   const char* time;
   const char* zone;  // null: floating, UTC or a date as written
-  bool skipped;      // a wall time that one of the zone's spring shifts skips
 };
 
 const Anchor c_Anchors[] = {
-    {"floating", "20250101T070000", nullptr, false},
-    {"UTC", "20250106T120000Z", nullptr, false},
-    {"zoned, in the spring gap", "20260329T023000", "Europe/Berlin", true},
-    {"zoned, late evening", "20251230T233000", "America/New_York", false},
-    {"zoned, walking through the spring gap", "20260301T023000", "Europe/Berlin", true},
-    {"date", "20260302", nullptr, false},
-    {"leap day", "20240229T090000", nullptr, false},
-    {"zoned, southern summer", "20251105T163000", "Australia/Sydney", false},
-    {"last day of a month", "20260131T180000", nullptr, false},
-    {"zoned, after midnight, before the shift's hour", "20260105T003000", "Europe/Berlin", false},
-    {"zoned, small hours of a zone that shifted at midnight", "20250903T013000", "Asia/Tokyo", false},
-    {"zoned, midnight of a zone that shifted at midnight long ago", "20250903T000000", "Asia/Tokyo", false},
-    {"zoned, midnight, before the shifts' hour", "20250110T000000", "Europe/Berlin", false},
-    {"zoned, in the gap of a year with a shift", "19500101T003000", "Asia/Tokyo", true},
-    {"zoned, in a gap at midnight", "20250901T003000", "America/Santiago", true},
-    {"zoned, morning of a zone that shifts at midnight", "20250905T090000", "America/Santiago", false},
+    {"floating", "20250101T070000", nullptr},
+    {"UTC", "20250106T120000Z", nullptr},
+    {"zoned, in the spring gap", "20260329T023000", "Europe/Berlin"},
+    {"zoned, late evening", "20251230T233000", "America/New_York"},
+    {"zoned, walking through the spring gap", "20260301T023000", "Europe/Berlin"},
+    {"date", "20260302", nullptr},
+    {"leap day", "20240229T090000", nullptr},
+    {"zoned, southern summer", "20251105T163000", "Australia/Sydney"},
+    {"last day of a month", "20260131T180000", nullptr},
+    {"zoned, after midnight, before the shift's hour", "20260105T003000", "Europe/Berlin"},
+    {"zoned, small hours of a zone that shifted at midnight", "20250903T013000", "Asia/Tokyo"},
+    {"zoned, midnight of a zone that shifted at midnight long ago", "20250903T000000", "Asia/Tokyo"},
+    {"zoned, midnight, before the shifts' hour", "20250110T000000", "Europe/Berlin"},
+    {"zoned, in the gap of a year with a shift", "19500101T003000", "Asia/Tokyo"},
+    {"zoned, in a gap at midnight", "20250901T003000", "America/Santiago"},
+    {"zoned, morning of a zone that shifts at midnight", "20250905T090000", "America/Santiago"},
 };
 
 const char* const c_Rules[] = {
@@ -124,11 +123,10 @@ TEST(RuleIteratorTest, PlainRulesGiveLibicalsOccurrences)
       SCOPED_TRACE(std::string(anchor.name) + ", " + text);
       const icalrecurrencetype rule = icalrecurrencetype_from_string(text);
       const icaltimetype start = AnchorTime(anchor);
-      // Left to libical: zoned wall times a shift of their zone skips; a
-      // day of the month some months lack; 29 February every year.
+      // Left to libical: a day of the month some months lack; 29 February
+      // every year.
       const bool weekdays = rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX;
-      const bool plain = !anchor.skipped &&
-                         !(rule.freq == ICAL_MONTHLY_RECURRENCE && !weekdays &&
+      const bool plain = !(rule.freq == ICAL_MONTHLY_RECURRENCE && !weekdays &&
                            (rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX ? start.day : rule.by_month_day[0]) > 28) &&
                          !(rule.freq == ICAL_YEARLY_RECURRENCE && !weekdays && start.month == 2 && start.day == 29);
       EXPECT_EQ(plain, CRuleIterator::IsPlain(rule, start));

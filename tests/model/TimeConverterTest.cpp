@@ -1,5 +1,6 @@
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -106,6 +107,107 @@ TEST_F(TimeConverterTest, DateTimeFromIcalTimeUnderSeveralMachineZones)
     {
       EXPECT_EQ(row.ticks, static_cast<long long>(result.GetValue().GetValue() / 1000));
     }
+  }
+}
+
+// The fault it pins: libical's conversion read a zoned time in the spring
+// gap with the offset after it (02:30 as 00:30Z, shown at 01:30) and a
+// repeated one as the second, while floating times and a calendar's own
+// zone went through the C library, whose answer for a repeated time depends
+// on the conversions asked before it. RFC 5545 reads a skipped time with
+// the offset before the gap and a repeated one as the first; the UTC times
+// are written out, since neither library can be the oracle. In order: a
+// row may follow one that left the C library on the other offset.
+TEST_F(TimeConverterTest, SkippedAndRepeatedWallClocksHaveTheRfcsInstants)
+{
+  struct Row
+  {
+    const char* name;
+    const char* value;
+    const char* valueZone;  // null: floating
+    const char* target;     // the calendar's zone
+    const char* utc;        // the instant, for a result without a target or in the machine's zone
+    const char* wall;       // else the target zone's wall clock
+  };
+  const Row rows[] = {
+      {"zoned, before the gap", "20270328T015900", "Europe/Berlin", nullptr, "20270328T005900Z", nullptr},
+      {"zoned, skipped 02:30", "20270328T023000", "Europe/Berlin", nullptr, "20270328T013000Z", nullptr},
+      {"zoned, 03:30 after the gap", "20270328T033000", "Europe/Berlin", nullptr, "20270328T013000Z", nullptr},
+      {"zoned, repeated 02:30", "20261025T023000", "Europe/Berlin", nullptr, "20261025T003000Z", nullptr},
+      {"zoned, after the repeated hour", "20261025T033000", "Europe/Berlin", nullptr, "20261025T023000Z", nullptr},
+      {"floating, skipped 02:30", "20270328T023000", nullptr, nullptr, "20270328T013000Z", nullptr},
+      {"floating, after the repeated hour", "20261025T033000", nullptr, nullptr, "20261025T023000Z", nullptr},
+      {"floating, repeated 02:30", "20261025T023000", nullptr, nullptr, "20261025T003000Z", nullptr},
+      {"in its calendar's zone, skipped", "20270328T023000", "Europe/Berlin", "Europe/Berlin", "20270328T013000Z",
+       nullptr},
+      {"in its calendar's zone, after the repeated hour", "20261025T033000", "Europe/Berlin", "Europe/Berlin",
+       "20261025T023000Z", nullptr},
+      {"in its calendar's zone, repeated", "20261025T023000", "Europe/Berlin", "Europe/Berlin", "20261025T003000Z",
+       nullptr},
+      {"New York, skipped 02:30", "20260308T023000", "America/New_York", nullptr, "20260308T073000Z", nullptr},
+      {"New York, repeated 01:30", "20261101T013000", "America/New_York", nullptr, "20261101T053000Z", nullptr},
+      {"repeated in Berlin, seen in a New York calendar", "20261025T023000", "Europe/Berlin", "America/New_York",
+       nullptr, "2026-10-24 20:30:00"},
+      {"skipped in Berlin, seen in a New York calendar", "20270328T023000", "Europe/Berlin", "America/New_York",
+       nullptr, "2027-03-27 21:30:00"},
+  };
+  ScopedTimeZone tz("Europe/Berlin");
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    icaltimezone* target = row.target ? CTimeConverter::FindTimeZone(row.target) : nullptr;
+    const wxDateTime result = CTimeConverter::DateTimeFromIcalTime(Time(row.value, row.valueZone), target);
+    ASSERT_TRUE(result.IsValid());
+    if (row.utc)
+    {
+      const icaltimetype utc =
+          icaltime_from_timet_with_zone(result.GetTicks(), 0, icaltimezone_get_utc_timezone());
+      EXPECT_STREQ(row.utc, icaltime_as_ical_string(utc));
+    }
+    else
+    {
+      EXPECT_EQ(wxString(row.wall), Wall(result));
+    }
+  }
+}
+
+// The fault it pins: an end made of DTSTART and DURATION was the duration
+// added to the start's wall clock, so half an hour from 02:30 on the night
+// the clocks skip to 03:00 ended at 03:00, before its start (shown "03:30 -
+// 03:00"), and two hours from the first 01:30 of the repeated hour lasted
+// three. Hours pass; days and weeks move the date on the calendar.
+TEST_F(TimeConverterTest, DurationsAcrossAChangeOfTheClocks)
+{
+  struct Row
+  {
+    const char* name;
+    const char* kind;
+    const char* start;
+    const char* duration;
+    const char* end;  // UTC
+  };
+  const Row rows[] = {
+      {"half an hour from the skipped 02:30", "VEVENT", "20270328T023000", "PT30M", "20270328T020000Z"},
+      {"two hours from the first 01:30", "VEVENT", "20261025T013000", "PT2H", "20261025T013000Z"},
+      {"a day over the spring change", "VEVENT", "20270327T100000", "P1D", "20270328T080000Z"},
+      {"a day and an hour over the autumn change", "VEVENT", "20261024T100000", "P1DT1H", "20261025T100000Z"},
+      {"a task's due half an hour from the skipped 02:30", "VTODO", "20270328T023000", "PT30M",
+       "20270328T020000Z"},
+  };
+  ScopedTimeZone tz("Europe/Berlin");
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CalendarComponent record(ParseComponent(
+        row.kind, {"UID:x", std::string("DTSTART;TZID=Europe/Berlin:") + row.start,
+                   std::string("DURATION:") + row.duration}));
+    wxDateTime start, end;
+    bool allDay = true;
+    ASSERT_TRUE(CTimeConverter::GetStartAndEndTimes(&record, start, end, allDay, false));
+    EXPECT_FALSE(allDay);
+    ASSERT_TRUE(end.IsValid());
+    EXPECT_STREQ(row.end,
+                 icaltime_as_ical_string(icaltime_from_timet_with_zone(end.GetTicks(), 0, icaltimezone_get_utc_timezone())));
   }
 }
 
@@ -239,10 +341,42 @@ TEST_F(TimeConverterTest, StartAndEndFollowTheKindOfItem)
   }
 }
 
-// A standalone item's zoned times are read as libical converts them, on
-// days next to each kind of change of offset the zones know and around
-// them, and in the years where the readers stop keeping their own table.
-TEST_F(TimeConverterTest, ZonedTimesOfStandaloneItemsAreLibicalsInstants)
+namespace
+{
+// The instant a wall-clock time of `zone` names: away from a change of
+// offset, libical's; near one, found by trying every minute within 26
+// hours of it: the only one, the first of two, or for none (a skipped
+// time) the time read with the offset two days before.
+long long ZoneInstantByScan(const icaltimetype& local, icaltimezone* zone)
+{
+  icaltimetype asUtc = local;
+  asUtc.zone = icaltimezone_get_utc_timezone();
+  const long long wall = icaltime_as_timet_with_zone(asUtc, icaltimezone_get_utc_timezone());
+  auto offsetAt = [zone](long long instant) {
+    icaltimetype utc = icaltime_from_timet_with_zone(static_cast<time_t>(instant), 0, icaltimezone_get_utc_timezone());
+    int daylight = 0;
+    return static_cast<long long>(icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &daylight));
+  };
+  const long long libical = icaltime_as_timet_with_zone(local, zone);
+  if (offsetAt(wall - 2 * 86400) == offsetAt(wall + 2 * 86400) && libical + offsetAt(libical) == wall)
+    return libical;
+  std::vector<long long> named;
+  for (long long instant = wall - 26 * 3600; instant <= wall + 26 * 3600; instant += 60)
+    if (instant + offsetAt(instant) == wall)
+      named.push_back(instant);
+  if (named.size() == 1)
+  {
+    EXPECT_EQ(named[0], static_cast<long long>(icaltime_as_timet_with_zone(local, zone)))
+        << "libical: " << icaltime_as_ical_string(local);
+  }
+  return named.empty() ? wall - offsetAt(wall - 2 * 86400) : named.front();
+}
+}  // namespace
+
+// A standalone item's zoned times are the instants they name, on days next
+// to each kind of change of offset the zones know and around them, and in
+// the years where the readers stop keeping their own table.
+TEST_F(TimeConverterTest, ZonedTimesOfStandaloneItemsAreTheirZonesInstants)
 {
   struct Row
   {
@@ -274,7 +408,7 @@ TEST_F(TimeConverterTest, ZonedTimesOfStandaloneItemsAreLibicalsInstants)
       bool given = false;
       const wxDateTime got = CTimeConverter::GetStartFrom(item.get(), start, nullptr, given);
       ASSERT_TRUE(got.IsValid()) << row.edge << ": " << icaltime_as_ical_string(local);
-      ASSERT_EQ(static_cast<long long>(icaltime_as_timet_with_zone(local, zone)) * 1000, got.GetValue().GetValue())
+      ASSERT_EQ(ZoneInstantByScan(local, zone) * 1000, got.GetValue().GetValue())
           << row.edge << ": " << icaltime_as_ical_string(local);
     };
     // Every day of the change's year at a few times, the days around the

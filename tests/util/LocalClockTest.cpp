@@ -193,3 +193,47 @@ TEST(LocalClock, FollowsAChangeOfZone)
   }
   EXPECT_EQ(6 * 3600 * 1000LL, (newYork - berlin).GetMilliseconds().GetValue());
 }
+
+// The fault it pins: a wall-clock time that happens twice was the first or
+// the second instant as the conversions asked before it had left the C
+// library, and times from a skipped hour moved a day on kept their shift.
+// Each is read as RFC 5545 reads it: a skipped time with the offset before
+// the gap, a repeated one as the first.
+TEST(LocalClock, SkippedAndRepeatedTimesHaveOneReading)
+{
+  struct Row
+  {
+    const char* name;
+    const char* zone;
+    int year;
+    wxDateTime::Month month;
+    int day, hour, minute;
+    long long utc;  // seconds since 1970
+  };
+  const Row rows[] = {
+      // 2027-03-28 01:30Z: 03:30 of summer time.
+      {"Berlin, skipped 02:30", "Europe/Berlin", 2027, wxDateTime::Mar, 28, 2, 30, 1806197400},
+      {"Berlin, 03:30 after the gap", "Europe/Berlin", 2027, wxDateTime::Mar, 28, 3, 30, 1806197400},
+      // Asked right after a time of the second hour, as a view asks for
+      // the next row.
+      {"Berlin, 03:30 after the repeated hour", "Europe/Berlin", 2026, wxDateTime::Oct, 25, 3, 30, 1792895400},
+      // 2026-10-25 00:30Z: the first 02:30, of summer time.
+      {"Berlin, repeated 02:30", "Europe/Berlin", 2026, wxDateTime::Oct, 25, 2, 30, 1792888200},
+      {"New York, skipped 02:30", "America/New_York", 2026, wxDateTime::Mar, 8, 2, 30, 1772955000},
+      {"New York, repeated 01:30", "America/New_York", 2026, wxDateTime::Nov, 1, 1, 30, 1793511000},
+      {"Lord Howe, repeated half hour", "Australia/Lord_Howe", 2026, wxDateTime::Apr, 5, 1, 45, 1775313900},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    ScopedTimeZone zone(row.zone);
+    const wxDateTime got = local_clock::FromWallClock(row.year, row.month, row.day, row.hour, row.minute, 0);
+    EXPECT_EQ(row.utc * 1000, got.GetValue().GetValue()) << Describe(got);
+    // The same time of day reached from the day before.
+    const wxDateTime dayBefore =
+        wxDateTime(static_cast<wxDateTime::wxDateTime_t>(row.day), row.month, row.year) - wxDateSpan::Day();
+    const wxDateTime before = local_clock::FromWallClock(dayBefore.GetYear(), dayBefore.GetMonth(),
+                                                         dayBefore.GetDay(), row.hour, row.minute, 0);
+    EXPECT_EQ(row.utc * 1000, local_clock::AddDays(before, 1).GetValue().GetValue());
+  }
+}
