@@ -145,7 +145,9 @@ public:
   static bool IsMarkedForCalendars(icalcomponent* component);
   // The live record, else the pending one, else null.
   CalendarComponent* GetComponent(const wxString& uid);
-  // handler null: every handler. False when the UID is not live.
+  // handler null: every handler. False when the UID is not live. A
+  // read-only calendar keeps the item, in the store too, unless
+  // doNotTellHandler (the calendar itself no longer holds it).
   bool DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
                        bool doNotTellHandler);
   bool DeleteComponent(icalcomponent* component, CCalendarHandler* handler);
