@@ -24,6 +24,7 @@
 
 #include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
+#include "common/ArchiveText.h"
 #include "common/SaveAnswers.h"
 #include "common/TestProgram.h"
 #include "common/IcalText.h"
@@ -485,6 +486,28 @@ TEST_F(ManagerFiles, BackupProposesTodaysNameInTheLastFolderAndListsWhatItStored
   EXPECT_EQ(std::vector<wxString>{L"Backup was successful."}, Headlines());
   EXPECT_EQ(L"The backup contains these files:\nplumetra2.ini\nHome.ics\n", testing_seams::ShownMessages()[0].text);
   EXPECT_EQ(m_Folder + L"backups/", m_Settings.m_PreviousBackupPath.m_Value);
+}
+
+// Regression: a change still waiting for the next tick was not in the
+// archive; the backup now applies it and waits for its save first.
+TEST_F(ManagerFiles, TheBackupHoldsAChangeThatWaitedForTheNextTick)
+{
+  CCalendarHandler* home = AddCalendar(L"Home");
+  Add("VEVENT", {"UID:d", "SUMMARY:Dentist", "DTSTART:20260612T100000"}, home);
+  Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
+  CHandlerArray calendars;
+  calendars.Add(home);
+  m_Store.AddComponent(testing_ical::Parse("VEVENT", {"UID:d", "SUMMARY:Dentist moved", "DTSTART:20260612T110000"}),
+                       calendars, CCalendarManager::MODE_SAVE);
+  const wxString archive = m_Folder + L"backup.zip";
+  Open();
+  AnswerFiles({archive});
+  testing_seams::PrepareAnswer(wxID_OK);
+  Command(CDialogNewManager::c_BackupId);
+  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
+
+  const wxString calendar = testing_seams::ArchiveText(archive, L"Home/Home.ics");
+  EXPECT_TRUE(calendar.Contains(L"SUMMARY:Dentist moved")) << calendar;
 }
 
 TEST_F(ManagerFiles, ABackupReportWarnsOnlyWithoutAnICalendarFile)
