@@ -222,6 +222,14 @@ struct ManagerFiles : testing::Test
     for (const PresentedMessage& message : testing_seams::ShownMessages()) headlines.push_back(message.headline);
     return headlines;
   }
+  // Backs up into the archive and waits for the report.
+  void BackUp(const wxString& archive)
+  {
+    AnswerFiles({archive});
+    testing_seams::PrepareAnswer(wxID_OK);
+    Command(CDialogNewManager::c_BackupId);
+    ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
+  }
   // Restores the archive and lets the window go as the restore has it.
   void Restore(const wxString& archive)
   {
@@ -501,10 +509,7 @@ TEST_F(ManagerFiles, TheBackupHoldsAChangeThatWaitedForTheNextTick)
                        calendars, CCalendarManager::MODE_SAVE);
   const wxString archive = m_Folder + L"backup.zip";
   Open();
-  AnswerFiles({archive});
-  testing_seams::PrepareAnswer(wxID_OK);
-  Command(CDialogNewManager::c_BackupId);
-  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
+  BackUp(archive);
 
   const wxString calendar = testing_seams::ArchiveText(archive, L"Home/Home.ics");
   EXPECT_TRUE(calendar.Contains(L"SUMMARY:Dentist moved")) << calendar;
@@ -622,10 +627,7 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
   const wxString archive = m_Folder + L"backup.zip";
   Open();
-  AnswerFiles({archive});
-  testing_seams::PrepareAnswer(wxID_OK);
-  Command(CDialogNewManager::c_BackupId);
-  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
+  BackUp(archive);
 
   wxArrayString gone(1, L"d");
   ASSERT_TRUE(m_Store.DeleteComponents(gone));

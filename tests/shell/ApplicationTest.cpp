@@ -146,14 +146,31 @@ protected:
     WriteTextFile(app.m_ConfigFile, text);
     delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
   }
+  // The program's store, which it always has, saving in the background as
+  // the program does, with the calendar kinds; gone with the test.
+  CCalendarManager& UseStore()
+  {
+    CPlumetra& app = wxGetApp();
+    EXPECT_FALSE(app.m_CalendarManager);
+    m_Kinds.RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(&m_Kinds);
+    app.m_CalendarManager->SaveInBackground(true);
+    m_OwnStore = true;
+    return *app.m_CalendarManager;
+  }
   void TearDown() override
   {
+    if (m_OwnStore)
+      wxGetApp().m_CalendarManager.reset();
     delete wxConfigBase::Set(nullptr);
     wxGetApp().m_ConfigFile = m_SavedFile;
     ScratchFolder::TearDown();
   }
 
   wxString m_SavedFile;
+  CPluginManager m_Kinds;
+  bool m_OwnStore = false;
 };
 
 TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
@@ -247,13 +264,7 @@ TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
   CAppPaths::SetBackup(m_Dir + L"backup");
   // The program always has its store, whose writer runs the work in turn
   // with the saves.
-  ASSERT_FALSE(app.m_CalendarManager);
-  app.m_CalendarManager = std::make_unique<CCalendarManager>();
-  struct StoreGoes
-  {
-    CPlumetra& app;
-    ~StoreGoes() { app.m_CalendarManager.reset(); }
-  } storeGoes{app};
+  CCalendarManager& store = UseStore();
 
   int followed = 0;
   app.m_Host->RunFileWork(
@@ -267,7 +278,7 @@ TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
   app.m_Host->WaitForBackup();
   // The work's own call back to the GUI thread is queued once the writer
   // is done with it: run, it had its chance to run what follows twice.
-  app.m_CalendarManager->SettleWrites(nullptr);
+  store.SettleWrites(nullptr);
   testing_seams::RunQueuedWork();
   EXPECT_EQ(1, followed);
 
@@ -285,18 +296,7 @@ TEST_F(SettingsReload, TheDailyBackupHoldsTheLastChange)
   CAppPaths::CScopedRestore paths;
   UseSettingsFile(L"[GlobalSettings]\nKept=1\n");
   CAppPaths::SetBackup(m_Dir + L"backup");
-  CPluginManager kinds;
-  kinds.RescanPlugins();
-  ASSERT_FALSE(app.m_CalendarManager);
-  app.m_CalendarManager = std::make_unique<CCalendarManager>();
-  struct StoreGoes
-  {
-    CPlumetra& app;
-    ~StoreGoes() { app.m_CalendarManager.reset(); }
-  } storeGoes{app};
-  CCalendarManager& store = *app.m_CalendarManager;
-  store.SetPluginManager(&kinds);
-  store.SaveInBackground(true);
+  CCalendarManager& store = UseStore();
   const wxString file = m_Dir + L"Home.ics";
   WriteTextFile(file, L"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nEND:VCALENDAR\r\n");
   auto* home = dynamic_cast<CiCalendarHandler*>(store.CreateHandler(L"Home", L"iCalendar Format"));

@@ -19,18 +19,16 @@ using namespace started_program;
 
 namespace
 {
-class BackupAfterChange : public ProgramOnDesktop
+class BackupAfterChange : public ProgramStartedOnce
 {
 protected:
   void SetUp() override
   {
-    ProgramOnDesktop::SetUp();
-    std::string why;
-    if (!StartServer({1024, 768}, why))
-      GTEST_SKIP() << why;
-    // The first start makes the settings and the default calendar.
-    ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
-    ASSERT_TRUE(WriteBytes(m_ConfigDir + L"Default.ics", LargeCalendar()));
+    ProgramStartedOnce::SetUp();
+    if (Ready())
+    {
+      ASSERT_TRUE(WriteBytes(m_ConfigDir + L"Default.ics", LargeCalendar()));
+    }
   }
 
   // The default calendar's file as the archive holds it.

@@ -19,17 +19,12 @@ using namespace started_program;
 
 namespace
 {
-class QuitAfterChange : public ProgramOnDesktop
+class QuitAfterChange : public ProgramStartedOnce
 {
 protected:
   void SetUp() override
   {
-    ProgramOnDesktop::SetUp();
-    std::string why;
-    if (!StartServer({1024, 768}, why))
-      GTEST_SKIP() << why;
-    // The first start makes the settings and the default calendar.
-    ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+    ProgramStartedOnce::SetUp();
     m_Calendar = m_ConfigDir + L"Default.ics";
   }
 

@@ -481,4 +481,21 @@ private:
 
   std::vector<pid_t> m_Desktop;
 };
+
+// The staged program on an X server of the test's own, started and ended
+// once: the settings and the default calendar are there. A derived SetUp
+// goes on only when this one neither failed nor skipped.
+class ProgramStartedOnce : public ProgramOnDesktop
+{
+protected:
+  void SetUp() override
+  {
+    ProgramOnDesktop::SetUp();
+    std::string why;
+    if (!StartServer({1024, 768}, why))
+      GTEST_SKIP() << why;
+    ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  }
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+};
 }  // namespace started_program
