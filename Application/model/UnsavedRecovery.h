@@ -50,8 +50,8 @@ struct Kept
 
 // Writes the last version of every changed item of `saves` (taken in
 // order: a later save of an item, or its deletion, replaces an earlier
-// one; an item without a UID is one of its own), with the definitions of the zones their times name, into a new
-// file in `folder` named after `now` (local time); an existing file is
-// never replaced.
+// one; an item without a UID is one of its own), with the definitions of
+// the zones their times name, into a new file in `folder` named after
+// `now` (local time); an existing file is never replaced.
 Kept Keep(const std::vector<UnsavedSave>& saves, const wxString& folder, const wxDateTime& now);
 }  // namespace unsaved_recovery
