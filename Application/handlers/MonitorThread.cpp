@@ -134,6 +134,7 @@ wxThread::ExitCode CMonitorThread::Entry()
                          FormatTime(now.modifiedNs), static_cast<int>(now.size & 0xffffffffu));
       Plumetra_ReloadComponents(m_Handler->m_CalendarId);
     }
+    ++m_Passes;
     quitLock.lock();
     // Woken by QuitThread, so a stop never waits out the poll.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c_PollIntervalMs);

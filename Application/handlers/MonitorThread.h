@@ -7,6 +7,7 @@
 // quit flag at every poll and is joined.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,12 @@ public:
   // Asks the loop to end and joins the thread (returns within one poll at
   // most); the caller deletes the object. Harmless when never run.
   void QuitThread();
+  // How many passes of the loop have ended, each after its look at the
+  // file (none while disabled) and the reload that look asked for. The
+  // second pass to end after a moment began after it and so looked at the
+  // file as it was then: the sign that a change would have been noticed.
+  // Any thread.
+  uint64_t Passes() const { return m_Passes.load(); }
 
   // Milliseconds between two looks at the file; tests shorten it.
   static int c_PollIntervalMs;
@@ -74,4 +81,5 @@ private:
   std::condition_variable m_QuitCondition;
   bool m_Quit = false;
   bool m_Started = false;  // GUI thread: Start succeeded, so QuitThread joins
+  std::atomic<uint64_t> m_Passes{0};
 };

@@ -261,9 +261,10 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
   if (path.empty())
     return;
   m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
-  // The calendars' files hold the last change only once their saves, left
-  // to the store's worker, are done.
-  m_Context.program.store.WaitForWrites(nullptr);
+  // The calendars' files hold the last change only once the changes
+  // waiting for the next tick are applied and their saves, left to the
+  // store's worker, are done.
+  m_Context.program.store.SettleFiles();
   // The archive of large calendars takes seconds to pack: it is made
   // beside the windows, as the daily backup is, and reported when done. The
   // program holds its end and its refreshes for it: a quit meanwhile would
@@ -306,8 +307,9 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
       return;
     m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
 
-    // A save still queued would land over the restored file.
-    m_Context.program.store.WaitForWrites(nullptr);
+    // A save still queued, or a change waiting for the next tick, would
+    // land over the restored file.
+    m_Context.program.store.SettleFiles();
     // Every question comes first, from the archive's listing; the
     // unpacking, seconds for large calendars, then runs beside the windows.
     CDialogMessage::c_RememberPositions = false;

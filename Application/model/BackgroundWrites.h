@@ -66,6 +66,8 @@ public:
   // the order they were asked for; they are no longer tried.
   std::vector<Unsaved> TakeUnsaved(CCalendarHandler* handler);
   // Blocks as Wait does, but a failure stays to be told to the next Wait.
+  // Also on a thread of the store's owner other than the GUI thread (a
+  // backup's), which the store outlives.
   void Settle(CCalendarHandler* handler);
   // Runs `work` on the worker in turn with the saves: those queued before
   // it are written first, those queued after it wait for it. For work on

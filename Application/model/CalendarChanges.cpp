@@ -477,12 +477,24 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
   NoteChange(live, change);
   if (m_Flushing)
     m_Change.Add(change);
+  // A read-only calendar refuses the delete and its file keeps the item:
+  // so does the store, or every window would show the item gone until the
+  // calendar is read again. A calendar that says itself the item is gone
+  // (doNotTellHandler) is taken at its word.
+  CHandlerArray refused;
   for (size_t i = 0; i < live->m_Handlers.GetCount(); ++i)
   {
     CCalendarHandler* entry = live->m_Handlers[i];
     if (handler && entry != handler)
       continue;
-    if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(m_Plugins, entry, live))
+    if (!doNotTellHandler && entry->m_ReadOnly)
+    {
+      refused.Add(entry);
+      if (handler)
+        break;
+      continue;
+    }
+    if (!doNotTellHandler && HasWriteSupport(m_Plugins, entry, live))
     {
       CLog::Debug(L"Deleting component: " + uid);
       std::vector<IcalComponentPtr> one;
@@ -495,6 +507,20 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
       live->m_Times.Reset();
       break;
     }
+  }
+  if (!refused.IsEmpty())
+  {
+    for (CCalendarHandler* entry : refused)
+      CLog::WarningArgs(L"CCalendarManager::DeleteComponent(): The calendar \"%s\" is read only; the item %s stays in it",
+                        entry->m_CalendarId, uid);
+    // The other calendars were told to let it go: it stays in the refusing ones alone.
+    if (!handler && removeFromStore && refused.GetCount() < live->m_Handlers.GetCount())
+    {
+      live->m_Handlers = refused;
+      live->m_Handlers.Shrink();
+      live->m_Times.Reset();
+    }
+    return true;
   }
   if (removeFromStore)
   {

@@ -464,6 +464,13 @@ bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
   return m_Writes.Wait(handler);
 }
 
+void CCalendarManager::SettleFiles()
+{
+  bool allWritten = true;
+  FlushComponents(allWritten);
+  m_Writes.Settle(nullptr);
+}
+
 void CCalendarManager::AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done)
 {
   // Always through the event queue, also when nothing is queued: the

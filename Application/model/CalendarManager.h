@@ -127,6 +127,12 @@ public:
   // goes first.
   void AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done);
   void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
+  // Before a backup reads the calendars' files or a restore replaces them:
+  // applies the pending changes and blocks until every save asked for so
+  // far is done, so that the files hold what the store took. A failure
+  // stays to be told to the next WaitForWrites; what is kept of a failed
+  // save is not in the file.
+  void SettleFiles();
   // Runs `work` on the writer's thread between the saves asked for before
   // and those asked for after (CBackgroundWrites::QueueFileWork).
   void RunBesideSaves(std::function<void()> work) { m_Writes.QueueFileWork(std::move(work)); }
@@ -145,7 +151,9 @@ public:
   static bool IsMarkedForCalendars(icalcomponent* component);
   // The live record, else the pending one, else null.
   CalendarComponent* GetComponent(const wxString& uid);
-  // handler null: every handler. False when the UID is not live.
+  // handler null: every handler. False when the UID is not live. A
+  // read-only calendar keeps the item, in the store too, unless
+  // doNotTellHandler (the calendar itself no longer holds it).
   bool DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
                        bool doNotTellHandler);
   bool DeleteComponent(icalcomponent* component, CCalendarHandler* handler);

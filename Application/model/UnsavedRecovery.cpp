@@ -8,12 +8,14 @@
 #include <libical/ical.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include "handlers/HostFunctions.h"
 #include "util/AtomicFile.h"
 #include "util/IcalOutput.h"
 #include "util/Log.h"
 #include "util/SeriesExceptions.h"
+#include "util/Util.h"
 
 namespace unsaved_recovery
 {
@@ -22,13 +24,16 @@ namespace
 // Names tried before giving up on a free one: two ends within one second.
 constexpr int c_MaxNameTries = 100;
 
+// The item's name in the notice: its summary, else its UID, read as the
+// program reads any 8-bit text (an item's bytes need not be UTF-8); an item
+// with neither is still named.
 wxString BriefText(icalcomponent* item)
 {
-  const char* summary = icalcomponent_get_summary(item);
-  if (summary && *summary)
-    return wxString::FromUTF8(summary);
-  const char* uid = icalcomponent_get_uid(item);
-  return uid ? wxString::FromUTF8(uid) : wxString();
+  for (const char* text : {icalcomponent_get_summary(item), icalcomponent_get_uid(item)})
+    if (text && *text)
+      return CUtil::ConvertString(text);
+  return icalcomponent_isa(item) == ICAL_VTODO_COMPONENT ? _("a task without a summary or UID")
+                                                         : _("an event without a summary or UID");
 }
 
 wxString FreeName(const wxString& folder, const wxDateTime& now)
@@ -71,6 +76,9 @@ Kept Keep(const std::vector<UnsavedSave>& saves, const wxString& folder, const w
   using ItemKey = std::pair<std::string, std::string>;
   using Change = std::pair<icalcomponent*, bool>;
   std::vector<std::pair<wxString, std::map<ItemKey, Change>>> last;
+  // An item without a UID is no later version of any other: each one is
+  // kept under a key of its own, which no UID takes.
+  size_t withoutUid = 0;
   for (const UnsavedSave& save : saves)
   {
     auto calendar = last.begin();
@@ -79,9 +87,12 @@ Kept Keep(const std::vector<UnsavedSave>& saves, const wxString& folder, const w
       calendar = last.insert(last.end(), {save.calendarId, {}});
     for (const IcalComponentPtr& item : save.items)
     {
-      const char* uid = item ? icalcomponent_get_uid(item.get()) : nullptr;
-      if (uid)
-        calendar->second[{uid, series_exceptions::RecurrenceIdText(item.get())}] = {item.get(), save.removal};
+      if (!item)
+        continue;
+      const char* uid = icalcomponent_get_uid(item.get());
+      const ItemKey key = uid && *uid ? ItemKey{uid, series_exceptions::RecurrenceIdText(item.get())}
+                                      : ItemKey{std::string(), std::to_string(++withoutUid)};
+      calendar->second[key] = {item.get(), save.removal};
     }
   }
   Kept kept;

@@ -31,9 +31,10 @@ struct UnsavedSave
   std::vector<IcalComponentPtr> items;
 };
 
-// What was kept, per calendar in the order first met: the brief texts of
-// the items whose last unsaved change is a new version (which the file
-// holds) and of those whose last one is a deletion.
+// What was kept, per calendar in the order first met: the names of the
+// items (summary, else UID, else words for an item with neither) whose last
+// unsaved change is a new version (which the file holds) and of those whose
+// last one is a deletion.
 struct Kept
 {
   struct Calendar
@@ -49,8 +50,8 @@ struct Kept
 
 // Writes the last version of every changed item of `saves` (taken in
 // order: a later save of an item, or its deletion, replaces an earlier
-// one), with the definitions of the zones their times name, into a new
-// file in `folder` named after `now` (local time); an existing file is
-// never replaced.
+// one; an item without a UID is one of its own), with the definitions of
+// the zones their times name, into a new file in `folder` named after
+// `now` (local time); an existing file is never replaced.
 Kept Keep(const std::vector<UnsavedSave>& saves, const wxString& folder, const wxDateTime& now);
 }  // namespace unsaved_recovery

@@ -272,12 +272,13 @@ int DeleteComponent(CScriptCall& call)
   }
   // A moved occurrence leaves its time excluded from its series in each
   // calendar it goes from, or the series would show it there again at the
-  // next read.
+  // next read. A read-only calendar keeps both as they are.
   if (CalendarComponent* series = series_parts::SeriesOf(*manager, item))
   {
     CHandlerArray holding;
     for (CCalendarHandler* calendar : targets)
-      if (item->m_Handlers.Index(calendar) != wxNOT_FOUND && series->m_Handlers.Index(calendar) != wxNOT_FOUND)
+      if (!calendar->m_ReadOnly && item->m_Handlers.Index(calendar) != wxNOT_FOUND &&
+          series->m_Handlers.Index(calendar) != wxNOT_FOUND)
         holding.Add(calendar);
     if (!holding.IsEmpty())
       manager->AddComponent(series_parts::SeriesWithout(*series, *item), holding, CCalendarManager::MODE_SAVE_INTO);

@@ -19,6 +19,7 @@ extern "C"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "handlers/HostFunctions.h"
+#include "model/CalendarManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
@@ -207,6 +208,11 @@ int Backup(CScriptCall& call)
     CUtil::AddPathSeparator(path);
     path += CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d %H-%M-%S.zip");
   }
+  // The calendars' files hold the script's last change only once the
+  // changes waiting for the next tick are applied and their saves, left to
+  // the store's worker, are done. The script may read the archive next:
+  // it is written before the call returns.
+  host->Program().store.SettleFiles();
   CProgramActions& program = host->Program().windows;
   CBackupHelper::CreateBackup(path, program.GetSettingsFile(), program.GetBackupCalendarFiles());
   return 0;
@@ -218,6 +224,9 @@ int Restore(CScriptCall& call)
   CScriptHost* host = call.Host();
   if (path.empty() || !host)
     return 0;
+  // A change still waiting for the next tick would be saved over the
+  // restored files; the plan asks about the files as the saves leave them.
+  host->Program().store.SettleFiles();
   auto plan = std::make_shared<CBackupHelper::RestorePlan>();
   {
     // Its questions, all asked first from the archive's listing, wait on

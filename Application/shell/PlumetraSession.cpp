@@ -55,6 +55,8 @@ void CPlumetra::SaveBeforeDisplayLoss()
   // Nothing can be drawn any more: the store's notices would have the
   // alarm window look for due alarms and show them.
   m_CalendarRelay.reset();
+  // A backup under way would be cut off half-written by the process's end.
+  m_Host->WaitForBackup();
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
   {
     CLog::Error(L"CPlumetra::SaveBeforeDisplayLoss(): A calendar could not be saved");

@@ -397,11 +397,23 @@ void CProgramHost::OrganizeBackups(int keep)
   // Never a backup of half-restored files.
   FinishFileWork();
   WaitForBackup();
-  // Everything the worker reads is copied here: the settings and the
+  // The changes waiting for the next tick are asked to be saved now; the
+  // worker waits for the saves before it reads the files, so the archive
+  // holds the last change without the windows waiting for a disk. The
+  // store outlives the worker: the end waits for the backup first.
+  CCalendarManager* store = m_App.m_CalendarManager.get();
+  if (store)
+  {
+    bool allWritten = true;
+    store->FlushComponents(allWritten);
+  }
+  // Everything else the worker reads is copied here: the settings and the
   // calendars' handlers stay the GUI thread's.
   m_Backup = std::async(std::launch::async, [folder = wxString(m_App.GetPath(PATH_BACKUP).wc_str()), keep,
                                              settings = wxString(m_App.m_ConfigFile.wc_str()),
-                                             files = CalendarFiles(m_App.m_CalendarManager.get())] {
+                                             files = CalendarFiles(store), store] {
+    if (store)
+      store->SettleWrites(nullptr);
     CBackupHelper::OrganizeBackups(folder, keep, settings, files);
   });
 }

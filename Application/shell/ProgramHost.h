@@ -74,9 +74,11 @@ class CProgramHost final : public CWindowHost, public CControlHost
   static wxString Title();
   // OrganizeBackups removes the oldest archives beyond `keep` and zips the
   // settings and calendars into a new one, on a worker: with a large
-  // calendar the zip takes long enough to be felt in the windows. A backup
-  // still running is waited for first, so two never write the folder at
-  // once. WaitForBackup returns once no backup runs.
+  // calendar the zip takes long enough to be felt in the windows. The
+  // worker first waits for the calendars' saves, those of the changes that
+  // waited for the next tick included. A backup still running is waited
+  // for first, so two never write the folder at once. WaitForBackup
+  // returns once no backup runs; every end of the program calls it.
   void WaitForBackup();
   // Waits for the file work running, if any, and runs what follows it now
   // (once: its own turn of the event loop then finds nothing left).

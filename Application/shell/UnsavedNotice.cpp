@@ -1,5 +1,8 @@
 #include "shell/UnsavedNotice.h"
 
+#include <algorithm>
+#include <string>
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -8,6 +11,7 @@
 #include "model/UnsavedRecovery.h"
 #include "util/AtomicFile.h"
 #include "util/Log.h"
+#include "util/Util.h"
 
 namespace unsaved_notice
 {
@@ -30,12 +34,29 @@ void ListNames(wxString& text, const wxArrayString& names, const wxString& forma
     text += L"\n    " + wxString::Format(_("and %i more"), static_cast<int>(names.size() - c_NamedItems));
 }
 
+// The notice as near as it can be read: the program writes it as UTF-8,
+// but a line that is not (damage, a hand edit) is read as the program reads
+// other 8-bit text, and the lines around it as they were written. A notice
+// is never dropped for its bytes.
 wxString ReadAll(const wxString& path)
 {
   wxFFile file(path, L"rb");
-  wxString text;
-  if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+  const wxFileOffset length = file.IsOpened() ? file.Length() : 0;
+  if (length <= 0)
     return wxString();
+  std::string bytes(static_cast<size_t>(length), '\0');
+  bytes.resize(file.Read(&bytes[0], bytes.size()));
+  // A zero byte would end the line it stands in.
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+  wxString text;
+  size_t start = 0;
+  while (start < bytes.size())
+  {
+    size_t end = bytes.find('\n', start);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    text += CUtil::ConvertString(bytes.substr(start, end - start).c_str());
+    start = end;
+  }
   return text;
 }
 }  // namespace

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include "HandlerTestSupport.h"
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "util/IcalHandles.h"
@@ -30,6 +31,21 @@
 
 namespace
 {
+// Whether a request for the flock of the file waits in the kernel, which
+// lists a blocked request in /proc/locks with "->" and the file's inode.
+bool LockRequestWaits(const std::string& path)
+{
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0)
+    return false;
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+      return true;
+  return false;
+}
+
 const char* const c_Event =
     "BEGIN:VEVENT\r\nUID:%s\r\nDTSTART:20260301T100000Z\r\nDTEND:20260301T110000Z\r\nSUMMARY:%s\r\nEND:VEVENT\r\n";
 
@@ -406,7 +422,9 @@ TEST_F(CalendarStoreTest, WritesWaitForAnotherProcessHoldingTheFolderLock)
     IcalComponentPtr event = ParseText(ItemText("e", "x"));
     result = iCalWriteEvent("Work", event.get());
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Regression: a fixed wait passed whatever the writer did when it had not
+  // reached the lock yet. The kernel lists the writer's request as waiting.
+  EXPECT_TRUE(WaitUntil([&] { return LockRequestWaits(m_Folder + "/.lock"); }));
   EXPECT_EQ(-1, result);
   EXPECT_EQ("", Get("Work.ics"));
   close(other);

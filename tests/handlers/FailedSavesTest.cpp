@@ -205,6 +205,46 @@ TEST_F(FailedSaves, WhatNoTryCouldSaveIsKeptInARecoveryCalendar)
   EXPECT_EQ(first, ReadText(kept.file));
   EXPECT_EQ((std::vector<std::string>{"late=Late"}), Items(again.file));
 }
+// Regression: an item without a UID was left out of the recovery calendar
+// and of the notice without a word, two such items would have stood for
+// one, and a summary that is not UTF-8 was named as an empty line. Every
+// changed item is in the file, and every item is named.
+TEST_F(FailedSaves, EveryUnsavedItemIsKeptAndNamedWhateverItsUidAndBytes)
+{
+  auto saveOf = [](bool removal, std::initializer_list<std::string> texts) {
+    unsaved_recovery::UnsavedSave save{L"Default", removal, {}};
+    for (const std::string& text : texts)
+      save.items.emplace_back(icalcomponent_new_from_string(text.c_str()));
+    return save;
+  };
+  auto nameless = [](const std::string& summary) {
+    return "BEGIN:VEVENT\r\nDTSTAMP:20260101T080000Z\r\nDTSTART:20260217T090000Z\r\n" + summary +
+           "END:VEVENT\r\n";
+  };
+  std::vector<unsaved_recovery::UnsavedSave> saves;
+  saves.push_back(saveOf(false, {nameless("SUMMARY:First without UID\r\n"), nameless("SUMMARY:Second without UID\r\n"),
+                                 nameless("UID:\r\nSUMMARY:Empty UID\r\n"), nameless(""),
+                                 Item("cafe", "Caf\xE9 (not UTF-8)"), Item("plain", "")}));
+  saves.push_back(saveOf(true, {nameless("SUMMARY:Deleted without UID\r\n")}));
+  const unsaved_recovery::Kept kept =
+      unsaved_recovery::Keep(saves, m_Folder.Path(), wxDateTime(17, wxDateTime::Dec, 2026, 2, 30, 5));
+
+  ASSERT_EQ(1u, kept.calendars.size());
+  wxArrayString changed = kept.calendars[0].changed;
+  changed.Sort();
+  EXPECT_EQ(wxJoin(wxArrayString{6, std::array<wxString, 6>{L"Caf\u00e9 (not UTF-8)", L"Empty UID",
+                                                             L"First without UID", L"Second without UID",
+                                                             L"an event without a summary or UID", L"plain"}
+                                        .data()},
+                   L'|'),
+            wxJoin(changed, L'|'));
+  EXPECT_EQ(L"Deleted without UID", wxJoin(kept.calendars[0].deleted, L'|'));
+  ASSERT_TRUE(kept.written);
+  IcalComponentPtr file(icalparser_parse_string(ReadText(kept.file).c_str()));
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(6, icalcomponent_count_components(file.get(), ICAL_VEVENT_COMPONENT)) << ReadText(kept.file);
+}
+
 // A restore unpacks calendar files on another thread while the person may
 // still change items. A save running beside it read the file before the
 // restore replaced it and put that text back, or the restore wrote over a

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "config/Config.h"
+#include "handlers/MonitorThread.h"
 
 ScopedFolder::ScopedFolder()
 {
@@ -117,6 +118,19 @@ bool WaitUntil(const std::function<bool()>& done)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+bool WaitForStartupAsks(const CTestHost& host, int more)
+{
+  const int start = host.m_StartTimeAsked;
+  return WaitUntil([&] { return host.m_StartTimeAsked >= start + more; });
+}
+
+bool WaitForFreshLook(const CMonitorThread& monitor)
+{
+  // The first pass to end may have looked before this call.
+  const uint64_t start = monitor.Passes();
+  return WaitUntil([&] { return monitor.Passes() >= start + 2; });
 }
 
 std::string ReadText(const wxString& path)

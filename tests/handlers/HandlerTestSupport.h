@@ -14,6 +14,8 @@
 #include "handlers/HostServices.h"
 #include "common/StoreSource.h"
 
+class CMonitorThread;
+
 // A fresh folder, removed with everything in it when the scope ends.
 class ScopedFolder
 {
@@ -62,12 +64,19 @@ public:
   CCategoryManager* GetCategoryManager() override { return m_Categories; }
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return m_StartTime; }
+  long long GetStartTime() override
+  {
+    ++m_StartTimeAsked;
+    return m_StartTime;
+  }
   bool UsesKeyStore() override;
 
   std::atomic<CCalendarManager*> m_Store;
   CCategoryManager* m_Categories = nullptr;
   std::atomic<long long> m_StartTime{0};  // seconds since 1970: the start-up delay has long passed
+  // How often a worker asked whether the start-up delay has passed: each
+  // pass of a sync loop asks, and each step of a start-up wait.
+  std::atomic<int> m_StartTimeAsked{0};
 
 private:
   std::vector<PostedRequest> m_Requests;
@@ -91,6 +100,15 @@ private:
 // Waits until `done` holds, looking every few milliseconds; false when it
 // still does not after a span long enough for a busy machine.
 bool WaitUntil(const std::function<bool()>& done);
+// Waits until a worker has asked the host `more` times more whether the
+// start-up delay has passed (CTestHost::m_StartTimeAsked): the second ask
+// comes after a whole step of a start-up wait, or a whole pass of a sync
+// loop, since this call. False when it did not ask in time.
+bool WaitForStartupAsks(const CTestHost& host, int more = 2);
+// Waits until the monitor has looked at the file as it is when this is
+// called (CMonitorThread::Passes): a change made before would have asked
+// for its reload by then. False when it took no such look in time.
+bool WaitForFreshLook(const CMonitorThread& monitor);
 
 std::string ReadText(const wxString& path);
 void WriteText(const wxString& path, const std::string& text);

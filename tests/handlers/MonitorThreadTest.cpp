@@ -65,15 +65,12 @@ protected:
   }
 
   // Reload requests for the watched calendar: waits (within reason, the
-  // machine may be busy) for `expected` of them, then a few polls more so
-  // that extra ones would show.
-  size_t Reloads(size_t expected)
+  // machine may be busy) for `expected` of them, then for the monitor to
+  // have looked at the file as it is now, so that an extra one would show.
+  size_t Reloads(const CMonitorThread& thread, size_t expected)
   {
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (expected > 0 && m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR).size() < expected &&
-           Clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 8));
+    WaitUntil([&] { return m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR).size() >= expected; });
+    EXPECT_TRUE(WaitForFreshLook(thread)) << "the monitor took no look";
     const std::vector<PostedRequest> requests = m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR);
     for (const PostedRequest& request : requests) EXPECT_EQ(wxString(L"Watched"), request.text);
     m_Host.Clear();
@@ -108,18 +105,18 @@ protected:
 TEST_F(MonitorThreadTest, AChangeOfSizeOrTimeAsksForOneReload)
 {
   std::unique_ptr<CMonitorThread> thread = Start();
-  EXPECT_EQ(0u, Reloads(0));
+  EXPECT_EQ(0u, Reloads(*thread, 0));
 
   Replace("second, longer");
-  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(1u, Reloads(*thread, 1));
   Touch(10);
-  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(1u, Reloads(*thread, 1));
 
   // Gone is no change; back with another size it is one.
   wxRemoveFile(Path());
-  EXPECT_EQ(0u, Reloads(0));
+  EXPECT_EQ(0u, Reloads(*thread, 0));
   Replace("x");
-  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(1u, Reloads(*thread, 1));
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Noticed a change in file"));
   thread->QuitThread();
 }
@@ -143,7 +140,7 @@ TEST_F(MonitorThreadTest, AChangeMadeAsSoonAsStartReturnsIsNoticed)
     Replace("first");
     std::unique_ptr<CMonitorThread> thread = Launch();
     row.change();
-    EXPECT_EQ(1u, Reloads(1));
+    EXPECT_EQ(1u, Reloads(*thread, 1));
     thread->QuitThread();
   }
 }
@@ -181,9 +178,9 @@ TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndOnlyTheTellingOwnWrite
     }
     if (row.laterChange)
       Replace("written by another program");
-    EXPECT_EQ(0u, Reloads(0));
+    EXPECT_EQ(0u, Reloads(*thread, 0));
     thread->Enable(written);
-    EXPECT_EQ(row.reloads, Reloads(row.reloads));
+    EXPECT_EQ(row.reloads, Reloads(*thread, row.reloads));
     thread->QuitThread();
   }
 }
@@ -210,10 +207,10 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
 
   // An outside edit reloads the calendar; the handler's own write does not.
   Replace(IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"}));
-  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(1u, Reloads(*m_Handler->m_MonitorThread, 1));
   CIcalComponentArray none;
   ASSERT_TRUE(m_Handler->Write(none));
-  EXPECT_EQ(0u, Reloads(0));
+  EXPECT_EQ(0u, Reloads(*m_Handler->m_MonitorThread, 0));
 
   m_Handler->SetEnabled(false);
   EXPECT_EQ(nullptr, m_Handler->m_MonitorThread);
@@ -262,7 +259,7 @@ TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
   {
     SCOPED_TRACE(row.name);
     Replace(empty);
-    Reloads(1);
+    Reloads(*m_Handler->m_MonitorThread, 1);
     CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
       if (stage == row.changedAt)
         otherProgram();
@@ -277,6 +274,6 @@ TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
     items.Add(ours.get());
     EXPECT_TRUE(m_Handler->Write(items));
     CiCalendarHandler::c_SaveStage = nullptr;
-    EXPECT_EQ(row.reloads, Reloads(row.reloads));
+    EXPECT_EQ(row.reloads, Reloads(*m_Handler->m_MonitorThread, row.reloads));
   }
 }

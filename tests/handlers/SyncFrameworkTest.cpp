@@ -427,7 +427,11 @@ TEST_F(SyncFrameworkTest, PollIntervalQueuesReadsOnlyWhenSet)
 {
   StartServer();
   StartHandler(false, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Each pass of the loop (100 ms here) asks whether the start-up delay has
+  // passed, and a read it queued is on the server before the next ask:
+  // fifteen passes span several poll minutes. Regression: a fixed wait
+  // passed whatever the loop did when it had not run yet.
+  ASSERT_TRUE(WaitForStartupAsks(m_Host, 15));
   EXPECT_EQ(0, m_Server->Count("GET /calendar"));
   m_Handler.reset();
 
@@ -671,7 +675,8 @@ TEST_F(SyncFrameworkTest, StartupWaitAppliesOfflineChangesButSendsNothing)
   CTestKindHandler& handler = StartHandler(true);
   Write("early");
   EXPECT_TRUE(WaitFor([&] { return ReadOfflineCopy().find("UID:early") != std::string::npos; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Asked twice more, the loop is still in its start-up wait.
+  ASSERT_TRUE(WaitForStartupAsks(m_Host));
   EXPECT_EQ(0, m_Server->Count("PUT"));
   EXPECT_EQ(1, handler.GetOperationCount(true));
 

@@ -633,8 +633,13 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
     }
     return false;
   };
-  // The write back is our own: no reload.
-  std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 8));
+  // The write back is our own: no reload, once the monitor has looked at
+  // the file as the write left it. Regression: a fixed wait passed whatever
+  // the program did when the monitor had not looked yet.
+  auto* local = dynamic_cast<CiCalendarHandler*>(handler);
+  ASSERT_NE(nullptr, local);
+  ASSERT_NE(nullptr, local->m_MonitorThread);
+  ASSERT_TRUE(WaitForFreshLook(*local->m_MonitorThread));
   EXPECT_FALSE(reloaded());
 
   // Changed by another program: the calendar asks to be reloaded.

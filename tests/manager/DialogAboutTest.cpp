@@ -195,6 +195,7 @@ TEST_F(AboutBoxWithServer, ClosingDuringACheckAbortsTheDownload)
   m_Box->Close();
   EXPECT_TRUE(testing_seams::LogContains(L"Download finished: " + address + L" (42) "));
   m_Box = nullptr;  // destroyed by its close
-  PumpUntil(200, [] { return false; });
+  // The close joined the thread: what it posted is queued by now.
+  testing_seams::RunQueuedWork();
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }

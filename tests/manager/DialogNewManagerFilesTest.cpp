@@ -24,6 +24,7 @@
 
 #include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
+#include "common/ArchiveText.h"
 #include "common/SaveAnswers.h"
 #include "common/TestProgram.h"
 #include "common/IcalText.h"
@@ -220,6 +221,14 @@ struct ManagerFiles : testing::Test
     std::vector<wxString> headlines;
     for (const PresentedMessage& message : testing_seams::ShownMessages()) headlines.push_back(message.headline);
     return headlines;
+  }
+  // Backs up into the archive and waits for the report.
+  void BackUp(const wxString& archive)
+  {
+    AnswerFiles({archive});
+    testing_seams::PrepareAnswer(wxID_OK);
+    Command(CDialogNewManager::c_BackupId);
+    ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
   }
   // Restores the archive and lets the window go as the restore has it.
   void Restore(const wxString& archive)
@@ -487,6 +496,25 @@ TEST_F(ManagerFiles, BackupProposesTodaysNameInTheLastFolderAndListsWhatItStored
   EXPECT_EQ(m_Folder + L"backups/", m_Settings.m_PreviousBackupPath.m_Value);
 }
 
+// Regression: a change still waiting for the next tick was not in the
+// archive; the backup now applies it and waits for its save first.
+TEST_F(ManagerFiles, TheBackupHoldsAChangeThatWaitedForTheNextTick)
+{
+  CCalendarHandler* home = AddCalendar(L"Home");
+  Add("VEVENT", {"UID:d", "SUMMARY:Dentist", "DTSTART:20260612T100000"}, home);
+  Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
+  CHandlerArray calendars;
+  calendars.Add(home);
+  m_Store.AddComponent(testing_ical::Parse("VEVENT", {"UID:d", "SUMMARY:Dentist moved", "DTSTART:20260612T110000"}),
+                       calendars, CCalendarManager::MODE_SAVE);
+  const wxString archive = m_Folder + L"backup.zip";
+  Open();
+  BackUp(archive);
+
+  const wxString calendar = testing_seams::ArchiveText(archive, L"Home/Home.ics");
+  EXPECT_TRUE(calendar.Contains(L"SUMMARY:Dentist moved")) << calendar;
+}
+
 TEST_F(ManagerFiles, ABackupReportWarnsOnlyWithoutAnICalendarFile)
 {
   const wxString warning =
@@ -599,10 +627,7 @@ TEST_F(ManagerFiles, RestoreBringsBackADeletedEventAndClosesTheWindow)
   Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
   const wxString archive = m_Folder + L"backup.zip";
   Open();
-  AnswerFiles({archive});
-  testing_seams::PrepareAnswer(wxID_OK);
-  Command(CDialogNewManager::c_BackupId);
-  ASSERT_TRUE(PumpUntil(20000, [] { return !testing_seams::ShownMessages().empty(); }));
+  BackUp(archive);
 
   wxArrayString gone(1, L"d");
   ASSERT_TRUE(m_Store.DeleteComponents(gone));

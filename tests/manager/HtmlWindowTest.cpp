@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -96,8 +99,17 @@ TEST(HtmlWindow, NeverFetchesARemoteImage)
   view->SetPage("<html><body><img src=\"" + image + "\"><p>text</p></body></html>");
   EXPECT_EQ(wxHTML_BLOCK, view->OnOpeningURL(wxHTML_URL_IMAGE, image, nullptr));
   EXPECT_EQ(wxHTML_OPEN, view->OnOpeningURL(wxHTML_URL_IMAGE, "file:/tmp/a.png", nullptr));
-  testing_seams::PumpUntil(300, [] { return false; });
-  EXPECT_EQ("", ReadFile(folder + "/requests"));
+  // The page's pictures are fetched while it is set, and the server answers
+  // one request after the other: once a request of the test's own is
+  // recorded, one of the page's would stand before it. Regression: a fixed
+  // wait passed whatever the page did when the server had not logged yet.
+  WriteFile(folder + "/mark.txt", "mark");
+  const std::string fetch = "python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' '" +
+                            server->Url("/mark.txt") + "'";
+  ASSERT_EQ(0, system(fetch.c_str()));
+  ASSERT_TRUE(testing_seams::WaitForEvents(
+      [&] { return ReadFile(folder + "/requests").find("/mark.txt") != std::string::npos; }, 10000));
+  EXPECT_EQ("/mark.txt\n", ReadFile(folder + "/requests"));
   server->Stop();
   wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

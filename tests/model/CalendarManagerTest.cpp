@@ -368,6 +368,70 @@ TEST_F(CalendarManagerTest, DeleteComponentsReturnsWhatCouldNotBeDeleted)
   EXPECT_NE(nullptr, m_Store->GetComponent(L"csv"));
 }
 
+// Regression: a delete in a read-only calendar took the item out of the
+// store, and so out of every window, while the calendar's file kept it
+// until the next start. The calendar refuses the delete and the store keeps
+// the item in it; a calendar that itself no longer holds the item is
+// taken at its word.
+TEST_F(CalendarManagerTest, ARefusedDeleteLeavesTheItemInItsReadOnlyCalendar)
+{
+  using CCM = CCalendarManager;
+  CRecordingHandler a(L"A"), locked(L"Locked");
+  locked.m_ReadOnly = true;
+  using Ids = std::vector<std::string>;
+  struct Row
+  {
+    const char* name;
+    std::initializer_list<CCalendarHandler*> holding;
+    std::function<void(CCalendarManager&)> remove;
+    Ids calendars;  // the item's afterwards; empty: it left the store
+    Ids removed;    // calendars told to remove it
+  } rows[] = {
+      {"a delete from every calendar", {&locked}, [](CCM& s) { s.DeleteComponent(L"d", nullptr, true, false); },
+       {"Locked"}, {}},
+      {"a delete from the read-only calendar", {&locked},
+       [&](CCM& s) { s.DeleteComponent(L"d", &locked, true, false); }, {"Locked"}, {}},
+      {"a script's delete, at the flush", {&locked},
+       [](CCM& s) {
+         s.AddComponent(ParseComponent("VEVENT", {"UID:d", "DTSTART:20150101T100000Z"}),
+                        s.GetComponent(L"d")->m_Handlers, CCM::MODE_OVERWRITE | CCM::MODE_DELETE);
+         bool allWritten = true;
+         s.FlushComponents(allWritten);
+       },
+       {"Locked"}, {}},
+      {"a writable calendar beside it lets the item go", {&a, &locked},
+       [](CCM& s) { s.DeleteComponent(L"d", nullptr, true, false); }, {"Locked"}, {"A"}},
+      {"the read-only calendar's own read without it", {&locked},
+       [&](CCM& s) { s.DeleteComponent(L"d", &locked, true, true); }, {}, {}},
+      {"a writable calendar alone", {&a}, [](CCM& s) { s.DeleteComponent(L"d", nullptr, true, false); }, {},
+       {"A"}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->Clear(wxEmptyString, false);
+    a.m_Removes.clear();
+    locked.m_Removes.clear();
+    for (CCalendarHandler* handler : row.holding) Add({"UID:d", "DTSTART:20150101T100000Z"}, {handler}, 0);
+    Flush();
+    row.remove(*m_Store);
+    Ids calendars;
+    if (CalendarComponent* item = m_Store->GetComponent(L"d"))
+      for (CCalendarHandler* handler : item->m_Handlers) calendars.push_back(handler->m_CalendarId.ToStdString());
+    EXPECT_EQ(row.calendars, calendars);
+    // What the windows ask for the item's day.
+    CComponentArray shown;
+    m_Store->GetComponent(shown, wxDateTime(1, wxDateTime::Jan, 2015), CCalendarManager::KIND_EVENTS, nullptr);
+    EXPECT_EQ(row.calendars.size() > 0 ? 1u : 0u, shown.GetCount());
+    Ids removed;
+    if (!a.m_Removes.empty())
+      removed.push_back("A");
+    if (!locked.m_Removes.empty())
+      removed.push_back("Locked");
+    EXPECT_EQ(row.removed, removed);
+  }
+}
+
 TEST_F(CalendarManagerTest, MoveOfAnUnknownItemIsDiscarded)
 {
   CRecordingHandler c(L"C");

@@ -139,7 +139,9 @@ TEST_F(DownloadThreadTest, StartupDelayHoldsTheTransferAndDisposeEndsTheWait)
   const long long started = m_Host.m_StartTime;
   m_Host.m_StartTime = CClock::Now().GetTicks();  // "StartupDelaySecs" is 5
   CDownloadThread* thread = Start(m_Server->Url("/calendar"), &m_Receiver);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Regression: a fixed wait passed whatever the thread did when it had
+  // not run yet. Asked twice, the thread is in its wait.
+  ASSERT_TRUE(WaitForStartupAsks(m_Host));
   EXPECT_EQ(0, m_Server->Count("GET /calendar"));
 
   // Stopped while waiting: the wait ends on the stop, nothing fetched,
@@ -184,10 +186,9 @@ TEST_F(DownloadThreadTest, WithoutReceiverNothingIsPosted)
 {
   StartServer();
   CDownloadThread* thread = Start(m_Server->Url("/calendar"), nullptr);
-  ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /calendar") == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitFor([&] { return thread->GetResult() == 200; }));
+  // Ended, the thread has posted whatever it was going to post.
+  CDownloadThread::Dispose(thread);
   wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
-  EXPECT_EQ(200, thread->GetResult());
-  CDownloadThread::Dispose(thread);
 }

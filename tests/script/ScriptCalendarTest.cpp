@@ -2,6 +2,7 @@
 // replaced and deleted as iCalendar text and written to the calendar files,
 // texts that are not one event or task refused, task status reaching the
 // sub-tasks' own calendars, calendars switched with their script event.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,41 @@ TEST_F(ScriptCalendar, DeletingATaskTakesItsSubTasksAtOnce)
   Run("Plumetra_FlushComponents()");
   EXPECT_EQ(nullptr, Item(L"chores"));
   EXPECT_FALSE(Saved(L"Home").Contains(L"UID:"));
+}
+
+// Regression: in a read-only calendar, or one whose file the program
+// refused to write, a script's delete took the item out of every window
+// while the file kept it, until the next start. Sub-tasks, which go at
+// once, stay as well.
+TEST_F(ScriptCalendar, ADeleteInAReadOnlyCalendarLeavesItsItemsShown)
+{
+  const struct
+  {
+    const char* name;
+    std::function<void(CiCalendarHandler&)> lock;
+  } rows[] = {
+      {"read only by its setting", [](CiCalendarHandler& calendar) { calendar.m_ReadOnly = true; }},
+      {"refused", [](CiCalendarHandler& calendar) { calendar.SetRefusal(L"its last item is cut off"); }},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Store().Clear(wxEmptyString, true);
+    m_Program.settings.m_Calendars.Clear();
+    CiCalendarHandler* locked = AddCalendar(L"Locked", std::string(c_Meeting) + c_Chores);
+    ASSERT_NE(nullptr, locked);
+    row.lock(*locked);
+    const std::string before = ReadText(File(L"Locked")).ToStdString();
+    Run("Plumetra_DeleteComponent('meeting')\nPlumetra_DeleteComponent('chores')\nPlumetra_FlushComponents()");
+    for (const wchar_t* uid : {L"meeting", L"chores", L"dishes", L"plates"})
+    {
+      SCOPED_TRACE(wxString(uid).ToStdString());
+      CalendarComponent* item = Item(uid);
+      ASSERT_NE(nullptr, item);
+      EXPECT_EQ(1u, item->m_Handlers.GetCount());
+    }
+    EXPECT_EQ(before, Saved(L"Locked").ToStdString());
+  }
 }
 
 // A sub-task kept in another calendar than its parent gets its new status

@@ -37,6 +37,7 @@
 #include "script/ScriptInterface.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
+#include "shell/ProgramHost.h"
 #include "windows/skinset/SkinData.h"
 #include "windows/skinset/SkinSession.h"
 #include "util/AppPaths.h"
@@ -92,7 +93,12 @@ class CScriptWindowHost : public testing_seams::CQuietWindowHost
     return found;
   }
 
+  // The calendars' files, as the program's actions name them for a backup.
+  CBackupCalendarFiles GetBackupCalendarFiles() override { return CProgramHost::CalendarFiles(m_Store); }
+  void ReloadSettings() override { ++m_Reloads; }
+
   SkinData* m_Skins = nullptr;  // where FindWindows looks
+  int m_Reloads = 0;
   CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;

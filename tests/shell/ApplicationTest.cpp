@@ -22,12 +22,16 @@
 #include <wx/xrc/xmlres.h>
 #include <wx/zipstrm.h>
 
+#include "common/ArchiveText.h"
+#include "common/BusyWriter.h"
 #include "common/TestSeams.h"
 #include "util/AppPaths.h"
 #include "TestFiles.h"
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
 #include "windows/WindowImplOSX.h"
@@ -142,14 +146,31 @@ protected:
     WriteTextFile(app.m_ConfigFile, text);
     delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
   }
+  // The program's store, which it always has, saving in the background as
+  // the program does, with the calendar kinds; gone with the test.
+  CCalendarManager& UseStore()
+  {
+    CPlumetra& app = wxGetApp();
+    EXPECT_FALSE(app.m_CalendarManager);
+    m_Kinds.RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(&m_Kinds);
+    app.m_CalendarManager->SaveInBackground(true);
+    m_OwnStore = true;
+    return *app.m_CalendarManager;
+  }
   void TearDown() override
   {
+    if (m_OwnStore)
+      wxGetApp().m_CalendarManager.reset();
     delete wxConfigBase::Set(nullptr);
     wxGetApp().m_ConfigFile = m_SavedFile;
     ScratchFolder::TearDown();
   }
 
   wxString m_SavedFile;
+  CPluginManager m_Kinds;
+  bool m_OwnStore = false;
 };
 
 TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
@@ -243,13 +264,7 @@ TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
   CAppPaths::SetBackup(m_Dir + L"backup");
   // The program always has its store, whose writer runs the work in turn
   // with the saves.
-  ASSERT_FALSE(app.m_CalendarManager);
-  app.m_CalendarManager = std::make_unique<CCalendarManager>();
-  struct StoreGoes
-  {
-    CPlumetra& app;
-    ~StoreGoes() { app.m_CalendarManager.reset(); }
-  } storeGoes{app};
+  CCalendarManager& store = UseStore();
 
   int followed = 0;
   app.m_Host->RunFileWork(
@@ -261,20 +276,65 @@ TEST_F(SettingsReload, ABackupWaitsForTheFilesARestoreIsWriting)
   app.m_Host->OrganizeBackups(2);
   EXPECT_EQ(1, followed) << "what follows the restore ran before the backup began";
   app.m_Host->WaitForBackup();
-  testing_seams::PumpUntil(100, [] { return false; });
+  // The work's own call back to the GUI thread is queued once the writer
+  // is done with it: run, it had its chance to run what follows twice.
+  store.SettleWrites(nullptr);
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(1, followed);
 
-  wxFFileInputStream file(CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP)));
-  wxZipInputStream zip(file);
-  wxString settings;
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
-    if (entry->GetName() == L"plumetra2.ini")
-    {
-      wxStringOutputStream text;
-      zip.Read(text);
-      settings = text.GetString();
-    }
+  const wxString settings =
+      testing_seams::ArchiveText(CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP)), L"plumetra2.ini");
   EXPECT_TRUE(settings.Contains(L"Restored=1")) << settings;
+}
+
+// Regression: the daily archive lacked a change made just before it, still
+// waiting for the next tick or for its save on the store's worker. The
+// backup applies it, and its worker waits for the save, the windows not.
+TEST_F(SettingsReload, TheDailyBackupHoldsTheLastChange)
+{
+  CPlumetra& app = wxGetApp();
+  CAppPaths::CScopedRestore paths;
+  UseSettingsFile(L"[GlobalSettings]\nKept=1\n");
+  CAppPaths::SetBackup(m_Dir + L"backup");
+  CCalendarManager& store = UseStore();
+  const wxString file = m_Dir + L"Home.ics";
+  WriteTextFile(file, L"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nEND:VCALENDAR\r\n");
+  auto* home = dynamic_cast<CiCalendarHandler*>(store.CreateHandler(L"Home", L"iCalendar Format"));
+  ASSERT_NE(nullptr, home);
+  home->m_FileName = file;
+
+  const struct
+  {
+    const char* summary;
+    bool saveQueued;
+  } rows[] = {{"Waits for the tick", false}, {"Its save is queued", true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.summary);
+    CHandlerArray calendars;
+    calendars.Add(home);
+    store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
+                           (std::string("BEGIN:VEVENT\r\nUID:change\r\nDTSTAMP:20260101T000000Z\r\n"
+                                        "DTSTART:20260610T070000Z\r\nSUMMARY:") +
+                            row.summary + "\r\nEND:VEVENT\r\n")
+                               .c_str())),
+                       calendars, CCalendarManager::MODE_SAVE);
+    {
+      std::unique_ptr<testing_seams::CBusyWriter> busy;
+      if (row.saveQueued)
+      {
+        busy = std::make_unique<testing_seams::CBusyWriter>(store);
+        bool allWritten = true;
+        store.FlushComponents(allWritten);
+      }
+      app.m_Host->OrganizeBackups(2);
+      app.m_Host->WaitForBackup();
+    }
+    const wxString calendar =
+        testing_seams::ArchiveText(CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP)), L"Home/Home.ics");
+    EXPECT_TRUE(calendar.Contains(L"SUMMARY:" + wxString(row.summary))) << calendar;
+  }
+  store.WaitForWrites(nullptr);
 }
 
 class RuntimeFolder : public ScratchFolder

@@ -243,6 +243,25 @@ protected:
     return pid;
   }
 
+  // Starts the program and waits until its calendars are in; 0 when it
+  // did not come up.
+  pid_t StartWithCalendars()
+  {
+    wxRemoveFile(m_LogFile);
+    const pid_t pid = StartUp({"--debug"});
+    if (pid <= 0 || !WaitFor(120, [&] { return LogContains(m_LogFile, L"Every calendar is in"); }))
+      return 0;
+    return pid;
+  }
+
+  // Hands the request to the running program; true once its sender ended
+  // with success, which it does when the program has taken the request.
+  bool Send(std::vector<std::string> request)
+  {
+    const pid_t sender = Start(std::move(request));
+    return sender > 0 && WaitForEnd(sender) == 0;
+  }
+
   // A first start, ended: the settings and the default calendar are there.
   bool StartOnce()
   {
@@ -461,5 +480,22 @@ private:
   }
 
   std::vector<pid_t> m_Desktop;
+};
+
+// The staged program on an X server of the test's own, started and ended
+// once: the settings and the default calendar are there. A derived SetUp
+// goes on only when this one neither failed nor skipped.
+class ProgramStartedOnce : public ProgramOnDesktop
+{
+protected:
+  void SetUp() override
+  {
+    ProgramOnDesktop::SetUp();
+    std::string why;
+    if (!StartServer({1024, 768}, why))
+      GTEST_SKIP() << why;
+    ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  }
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
 };
 }  // namespace started_program

@@ -285,13 +285,20 @@ TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
   ASSERT_GT(request, 0);
   EXPECT_EQ(0, WaitForEnd(request));
   ASSERT_TRUE(WaitFor(30, [&] { return Shows(pid, "Error"); })) << ReadTextFile(m_LogFile);
+  auto errorWindows = [&] {
+    const wxString found = RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Error'");
+    return wxSplit(wxString(found).Trim(), L'\n', 0).size();
+  };
+  const size_t firstBox = errorWindows();
   // A second request's box opens inside the first one's loop. Regression:
   // the quit ended both boxes again every 50 ms while the inner loop
   // unwound, the toolkit asserted each time and the run never ended.
   const pid_t second = Start({"-i", junk.ToStdString()});
   ASSERT_GT(second, 0);
   EXPECT_EQ(0, WaitForEnd(second));
-  WaitFor(2, [] { return false; });
+  // A fixed wait here let the quit come before the second box on a busy
+  // machine, and the test then checked nothing.
+  ASSERT_TRUE(WaitFor(30, [&] { return errorWindows() > firstBox; })) << ReadTextFile(m_LogFile);
 
   kill(pid, SIGTERM);
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);

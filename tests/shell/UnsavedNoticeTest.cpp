@@ -1,6 +1,7 @@
 // The words for what a run's end could not save, and their way to the next
 // start.
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -52,5 +53,31 @@ TEST(UnsavedNotice, TheNextStartShowsWhatEachEndLeftOnce)
   EXPECT_TRUE(shown.Contains(L"First end")) << shown;
   EXPECT_TRUE(shown.Contains(L"Second end")) << shown;
   EXPECT_EQ(L"", unsaved_notice::Take(folder));
+  wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+// Regression: a notice left by an earlier end that was not valid UTF-8
+// (damaged, or edited by hand) was dropped: the next end wrote over it and
+// the next start showed nothing of it. The lines that read as UTF-8 keep
+// their letters.
+TEST(UnsavedNotice, ANoticeThatIsNotUtf8IsStillShown)
+{
+  const wxString folder = wxFileName::CreateTempFileName(L"plumetra-notice");
+  wxRemoveFile(folder);
+  ASSERT_TRUE(wxFileName::Mkdir(folder, 0700));
+  auto leaveOlder = [&folder] {
+    const std::string older = "Earlier end: Gr\xC3\xBC\xC3\x9F" "e\nCaf\xE9 was not saved\n";
+    wxFFile file(wxFileName(folder, L"unsaved-changes.txt").GetFullPath(), L"wb");
+    return file.Write(older.data(), older.size()) == older.size();
+  };
+  ASSERT_TRUE(leaveOlder());
+  const wxString alone = unsaved_notice::Take(folder);
+  EXPECT_TRUE(alone.Contains(L"Earlier end: Gr\u00fc\u00dfe\nCaf\u00e9 was not saved")) << alone;
+
+  ASSERT_TRUE(leaveOlder());
+  EXPECT_TRUE(unsaved_notice::Leave(folder, L"Later end"));
+  const wxString both = unsaved_notice::Take(folder);
+  EXPECT_TRUE(both.Contains(L"Caf\u00e9 was not saved")) << both;
+  EXPECT_TRUE(both.Contains(L"Later end")) << both;
   wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
