@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <libical/ical.h>
-#include <libical/icalss.h>
 #include <wx/confbase.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -45,40 +44,12 @@
 
 namespace
 {
-// icalset_free writes a changed set but drops the result of that write, so
-// every writer here commits first and checks.
-struct IcalSetDeleter
-{
-  void operator()(icalset* set) const
-  {
-    if (set)
-      icalset_free(set);
-  }
-};
-using IcalSetPtr = std::unique_ptr<icalset, IcalSetDeleter>;
-
 const int c_MessageStyle = 516;  // OK button, error icon
-
-IcalSetPtr OpenSet(const wxString& path, int flags)
-{
-  // libical's own safe saving stays off: the working copy does that job.
-  icalfileset_options options = {flags, CAtomicFile::c_PrivateMode, 0, nullptr};
-  return IcalSetPtr(icalset_new(ICAL_FILE_SET, path.fn_str(), &options));
-}
-
-// The top-level components, taken before anything is added to the set.
-std::vector<icalcomponent*> TopLevel(icalset* set)
-{
-  std::vector<icalcomponent*> components;
-  for (icalcomponent* c = icalfileset_get_first_component(set); c; c = icalfileset_get_next_component(set))
-    components.push_back(c);
-  return components;
-}
 
 // Whether libical can write the component out again. Its parser keeps a
 // component with an empty name ("BEGIN:"), and one with an X- name without
-// the name; neither has a text then: icalfileset_commit would take the
-// length of the missing text and crash, and nested ones vanish silently.
+// the name; neither has a text then, and libical leaves them out of the
+// text it writes without a word.
 bool IsNamed(icalcomponent* component)
 {
   const icalcomponent_kind kind = icalcomponent_isa(component);
@@ -105,23 +76,6 @@ int DropNameless(icalcomponent* parent)
     }
     icalcomponent_remove_component(parent, child);
     icalcomponent_free(child);
-    ++dropped;
-  }
-  return dropped;
-}
-
-int DropNameless(icalset* set)
-{
-  int dropped = 0;
-  for (icalcomponent* top : TopLevel(set))
-  {
-    if (IsNamed(top))
-    {
-      dropped += DropNameless(top);
-      continue;
-    }
-    icalfileset_remove_component(set, top);
-    icalcomponent_free(top);
     ++dropped;
   }
   return dropped;
@@ -384,27 +338,21 @@ public:
     return true;
   }
 
-  // Commits the set to `temp` and reads it back: libical drops the result
-  // of the write it does on release, so a short write (a full disk) shows
-  // only as components missing from what reads back.
-  bool Save(IcalSetPtr set, const wxString& temp, const wxString& target)
+  // Writes the calendar's text to `temp`. libical leaves out what it cannot
+  // write without a word, so the text must read back as the calendar it
+  // came from; a short write (a full disk) fails too.
+  bool Save(icalcomponent* calendar, const wxString& temp, const wxString& target)
   {
     // Their content cannot be written anyway; left in, they would stop the
     // whole file from being written.
-    if (const int dropped = DropNameless(set.get()))
+    if (const int dropped = DropNameless(calendar))
       m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".", dropped,
                         target);
-    const Shape written = ShapeOf(TopLevel(set.get()));
+    const Shape expected = ShapeOf(calendar);
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
-    icalfileset_mark(set.get());
-    const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
-    set.reset();
-    // Read back in one go: libical's file set reads a byte per system call.
-    std::string text;
-    IcalComponentPtr back;
-    if (committed && ReadWhole(temp, text))
-      back.reset(icalparser_parse_string(text.c_str()));
-    if (!back || !(ShapeOf(back.get()) == written))
+    const std::string text = ical_output::Text(calendar);
+    IcalComponentPtr back(icalparser_parse_string(text.c_str()));
+    if (!back || !(ShapeOf(back.get()) == expected) || !WriteWhole(temp, text))
     {
       ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
       return false;
@@ -751,17 +699,7 @@ public:
     }
     // The old file stays until the new one is complete.
     return writer.Replace(
-        m_Target,
-        [&](const wxString& temp) {
-          IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
-          if (!set)
-          {
-            writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
-            return false;
-          }
-          icalfileset_add_component(set.get(), m_Calendar.release());
-          return writer.Save(std::move(set), temp, m_Target);
-        },
+        m_Target, [&](const wxString& temp) { return writer.Save(m_Calendar.get(), temp, m_Target); },
         wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target));
   }
 

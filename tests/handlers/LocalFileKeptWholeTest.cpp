@@ -230,3 +230,52 @@ TEST_F(LocalCalendarFile, OnlyThePersonsChangesReachTheFile)
   EXPECT_EQ((std::vector<std::string>{"Imported"}), LocalSummaries(exported));
   EXPECT_EQ(std::string::npos, exported.find("X-LIC-ERROR")) << exported;
 }
+
+// Regression: libical folds a value whose last part is 73 bytes (as one of
+// invalid UTF-8 is) between the CR and the LF that end its line, and the
+// writer turned only CRLF pairs into the file's line ends: an LF file got a
+// stray CR and a CRLF file a bare LF. Exports had both.
+TEST_F(LocalCalendarFile, WrittenItemsEndEveryLineAsTheFileDoes)
+{
+  std::string summary = "a";
+  while (summary.size() < 73) summary += "\xF4\xA4\xBC\x9E";
+  ASSERT_EQ(73u, summary.size());
+  const struct
+  {
+    const char* name;
+    std::string file;
+    bool crlf;
+  } rows[] = {
+      {"LF", "BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n", false},
+      {"CRLF", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", true},
+  };
+  // Whether every line of the text ends as `crlf` says.
+  auto endsAll = [](const std::string& text, bool crlf) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+      const bool cr = text[i] == '\r';
+      if (cr && !crlf)
+        return false;
+      if (cr && (i + 1 == text.size() || text[i + 1] != '\n'))
+        return false;
+      if (text[i] == '\n' && crlf && (i == 0 || text[i - 1] != '\r'))
+        return false;
+    }
+    return true;
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Load(row.file);
+    ASSERT_TRUE(Save(LocalEvent("UID:odd\r\n", summary)));
+    const std::string text = File();
+    EXPECT_TRUE(endsAll(text, row.crlf)) << text;
+    EXPECT_EQ(std::vector<std::string>{summary}, LocalSummaries(text));
+  }
+  CIcalComponentArray items;
+  items.Add(m_Store.GetComponent(L"odd")->m_Component.get());
+  ASSERT_TRUE(m_Handler.Export(items, m_Folder.File(L"export.ics")));
+  const std::string exported = ReadText(m_Folder.File(L"export.ics"));
+  EXPECT_TRUE(endsAll(exported, true)) << exported;
+  EXPECT_EQ(std::vector<std::string>{summary}, LocalSummaries(exported));
+}
