@@ -826,7 +826,7 @@ bool CiCalendarHandler::Write(CIcalComponentArray& components)
   const bool ok = writer.Rewrite(edit);
   LogArgs(CLog::LOG_DEBUG, L"Done: %i", static_cast<int>(watch.Time()));
   // Every outcome is posted: an editor waits for it.
-  Plumetra_EventWritten(ok, m_CalendarId);
+  Plumetra_ItemsWritten(ok, m_CalendarId, Plumetra_ItemUids(components));
   return ok;
 }
 
@@ -846,7 +846,7 @@ bool CiCalendarHandler::Remove(CIcalComponentArray& components)
   }
   CFileWriter writer(*this);
   const bool ok = writer.Rewrite(edit);
-  Plumetra_EventWritten(ok, m_CalendarId);
+  Plumetra_ItemsWritten(ok, m_CalendarId, Plumetra_ItemUids(components));
   return ok;
 }
 

@@ -45,6 +45,13 @@ bool CTestHost::Post(eRequest request, const wxString& text, int number, long ex
   return true;
 }
 
+bool CTestHost::PostWritten(const wxString& calendarId, bool ok, const wxArrayString& uids)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Requests.push_back({REQUEST_ITEM_WRITTEN, calendarId.Clone(), 0, ok ? 1 : 0, uids});
+  return true;
+}
+
 bool CTestHost::UsesKeyStore()
 {
   const CConfig* settings = CConfig::Current();
