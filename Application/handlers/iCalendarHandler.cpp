@@ -315,17 +315,26 @@ public:
   // nothing but the temporary file is ever deleted, so a failure leaves
   // `target` whole. `fill` shows its own failures; `noCopy` is shown when
   // no temporary file could be made. An existing file keeps its mode; a new
-  // one holds the user's items and is the user's only.
-  bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy)
+  // one holds the user's items and is the user's only. `current` as
+  // CAtomicFile::ReplaceFilled asks it; its "no" is shown by no one here.
+  bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy,
+               const std::function<bool()>& current = nullptr)
   {
-    enum { NOT_STARTED, FAILED, FILLED } stage = NOT_STARTED;
+    enum { NOT_STARTED, FAILED, FILLED, STALE } stage = NOT_STARTED;
     const bool replaced = CAtomicFile::ReplaceFilled(
         target,
         [&](const wxString& temp) {
           stage = fill(temp) ? FILLED : FAILED;
           return stage == FILLED;
         },
-        CAtomicFile::c_PrivateMode);
+        CAtomicFile::c_PrivateMode,
+        current ? std::function<bool()>([&] {
+          if (current())
+            return true;
+          stage = STALE;
+          return false;
+        })
+                : std::function<bool()>());
     if (!replaced)
     {
       if (stage == NOT_STARTED)
@@ -382,36 +391,60 @@ public:
       return false;
     }
     // Our own write is no change to reload; one by another program before
-    // it, while it runs or right after it still is. The handler changes its
-    // monitor only while none of its saves is under way.
+    // it still is. The handler changes its monitor only while none of its
+    // saves is under way.
     CMonitorThread* monitor = m_Handler.m_MonitorThread.get();
-    OwnWrite own;
+    CMonitorThread::FileState seen;
     if (monitor)
-    {
-      const CMonitorThread::FileState seen = monitor->Disable();
-      own.before = CMonitorThread::FileState::Of(path);
-      own.othersChanged = own.before != seen;
-    }
-    const bool ok = RewriteText(path, stored, edit, monitor ? &own : nullptr);
+      seen = monitor->Disable();
+    CMonitorThread::FileState read, written;
+    const bool ok = RewriteText(path, stored, edit, read, written);
     if (ok && CiCalendarHandler::c_SaveStage)
       CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_REPLACED);
+    // What another program wrote before the last read is in the file now
+    // but not on the screen: the monitor's next look reloads it.
     if (monitor)
-      monitor->Enable(ok && !own.othersChanged ? std::optional<CMonitorThread::FileState>(own.written)
-                                               : std::nullopt);
+      monitor->Enable(ok && read == seen ? std::optional<CMonitorThread::FileState>(written) : std::nullopt);
     return ok;
   }
 
 private:
-  // The file as the monitor should take it around a write of ours.
-  struct OwnWrite
-  {
-    CMonitorThread::FileState before;   // when it was read
-    CMonitorThread::FileState written;  // as the write leaves it
-    bool othersChanged = false;         // by another program since the monitor's last look
-  };
+  // Times the change is applied to the file's text again when another
+  // program rewrote the file meanwhile, before the save gives up.
+  static constexpr int c_RewriteAttempts = 5;
 
+  // `read`: the file as the change was applied to it; `written`: as the
+  // write leaves it.
   bool RewriteText(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit,
-                   OwnWrite* own)
+                   CMonitorThread::FileState& read, CMonitorThread::FileState& written)
+  {
+    for (int attempt = 1;; ++attempt)
+    {
+      // Taken before the read: a write during the read changes it too.
+      read = CMonitorThread::FileState::Of(path);
+      bool changed = false;
+      const bool ok = RewriteOnce(path, stored, edit, written, [&] {
+        changed = CMonitorThread::FileState::Of(path) != read;
+        return !changed;
+      });
+      // Renamed over it, our text would replace what another program wrote
+      // since the read: the person's change goes into the new text instead.
+      if (!changed)
+        return ok;
+      m_Handler.LogArgs(CLog::LOG_WARNING,
+                        L"\"%s\" was changed by another program while it was being saved; the change is applied "
+                        L"to its new text.",
+                        path);
+      if (attempt == c_RewriteAttempts)
+      {
+        ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), path), true);
+        return false;
+      }
+    }
+  }
+
+  bool RewriteOnce(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit,
+                   CMonitorThread::FileState& written, const std::function<bool()>& unchanged)
   {
     std::string text;
     if (Exists(path) && !ReadWhole(path, text))
@@ -447,17 +480,11 @@ private:
           m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
           if (CiCalendarHandler::c_SaveStage)
             CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_WRITTEN_BESIDE);
-          if (own)
-          {
-            // The rename keeps what the new file looks like now.
-            own->written = CMonitorThread::FileState::Of(working);
-            // Another program wrote it since it was read: the rename
-            // replaces what it wrote, and a reload shows what the file holds.
-            own->othersChanged |= CMonitorThread::FileState::Of(path) != own->before;
-          }
+          // The rename keeps what the new file looks like now.
+          written = CMonitorThread::FileState::Of(working);
           return true;
         },
-        noCopy);
+        noCopy, unchanged);
   }
 
   CiCalendarHandler& m_Handler;

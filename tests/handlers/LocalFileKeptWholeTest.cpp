@@ -279,3 +279,46 @@ TEST_F(LocalCalendarFile, WrittenItemsEndEveryLineAsTheFileDoes)
   EXPECT_TRUE(endsAll(exported, true)) << exported;
   EXPECT_EQ(std::vector<std::string>{summary}, LocalSummaries(exported));
 }
+
+// Regression: another program's write between our read of the file and our
+// rename was replaced by our text (a reload showed the file, but their
+// change was gone). The person's change goes into what the other program
+// wrote; a file that changes at every try is left to the other program, and
+// the save fails and is kept.
+TEST_F(LocalCalendarFile, AnotherProgramsWriteDuringASaveIsKept)
+{
+  const struct
+  {
+    const char* name;
+    int writes;  // by the other program, each while a try is under way
+    bool saved;
+    std::vector<std::string> file;  // the summaries the file holds then
+  } rows[] = {
+      {"once", 1, true, {"A", "Theirs 1", "Ours"}},
+      {"at every try", 1000, false, {"A", "Theirs 5"}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Host.Clear();
+    Load(LocalCalendar(LocalEvent("UID:a\r\n", "A")));
+    int written = 0;
+    CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
+      if (stage != CiCalendarHandler::SAVE_WRITTEN_BESIDE || written == row.writes)
+        return;
+      // In place, as some editors save: the same file, another size.
+      ++written;
+      WriteText(m_Handler.GetFullPath(),
+                LocalCalendar(LocalEvent("UID:a\r\n", "A") + LocalEvent("UID:theirs\r\n", "Theirs " + std::to_string(written))));
+    };
+    EXPECT_EQ(row.saved, Save(LocalEvent("UID:ours\r\n", "Ours")));
+    CiCalendarHandler::c_SaveStage = nullptr;
+    EXPECT_EQ(row.file, LocalSummaries(File()));
+    const std::vector<PostedRequest> told = Messages();
+    EXPECT_EQ(row.saved ? 0u : 1u, told.size());
+    if (!row.saved && !told.empty())
+    {
+      EXPECT_TRUE(told[0].text.Contains(L"Unable to replace the file")) << told[0].text;
+    }
+  }
+}
