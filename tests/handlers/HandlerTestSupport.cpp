@@ -41,7 +41,7 @@ CTestHost::~CTestHost()
 bool CTestHost::Post(eRequest request, const wxString& text, int number, long extra)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Requests.push_back({request, text.Clone(), number, extra});
+  m_Requests.push_back({request, text.Clone(), number, extra, {}});
   return true;
 }
 

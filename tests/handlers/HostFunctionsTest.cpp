@@ -328,12 +328,12 @@ TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)
   named.Add(L"entry");
   named.Add(L"review");
   const PostedRequest expected[] = {
-      {CHostServices::REQUEST_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
-      {CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0},
-      {CHostServices::REQUEST_WRITE_SETTING, L"Section;Key;", 0, 0},
-      {CHostServices::REQUEST_CALENDAR_STATUS, L"Work", 2, 0},
-      {CHostServices::REQUEST_ITEM_WRITTEN, L"Work", 0, 1},
-      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0},
+      {CHostServices::REQUEST_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516, {}},
+      {CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0, {}},
+      {CHostServices::REQUEST_WRITE_SETTING, L"Section;Key;", 0, 0, {}},
+      {CHostServices::REQUEST_CALENDAR_STATUS, L"Work", 2, 0, {}},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Work", 0, 1, {}},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0, {}},
       {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0, named},
   };
   const std::vector<PostedRequest> requests = m_Host.All();

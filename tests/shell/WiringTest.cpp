@@ -129,12 +129,12 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   wxArrayString named;
   named.Add(L"entry");
   const CRequestRecorder::Request expected[] = {
-      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
-      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0},
-      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0},
-      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0},
+      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516, {}},
+      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0, {}},
+      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0, {}},
+      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0, {}},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1, {}},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0, {}},
       {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 1, named},
   };
   ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), recorder.m_Requests.size());
