@@ -75,25 +75,42 @@ icaltimetype AsAnchorTime(const wxDateTime& start, const icaltimetype& anchor)
 // each as the item writes its times (AsAnchorTime) with its local instant;
 // stops when `visit` says so, at the end of the set or after
 // c_MaxOccurrenceSteps. weekendDays: the settings' weekend, which rules
-// that skip weekends count by.
+// that skip weekends count by. False when the walk was cut short by a
+// limit, so that what it did not reach is unknown.
 template <class Visit>
-void ForEachOccurrence(icalcomponent* component, int weekendDays, Visit visit)
+bool ForEachOccurrence(icalcomponent* component, int weekendDays, Visit visit)
 {
   icalrecurrencetype rule;
   icalproperty* anchorProperty = AnchorProperty(component);
   if (!anchorProperty || !CCalendarManager::ReadRule(component, rule))
-    return;
+    return true;
   const icaltimetype anchor = CTimeConverter::GetIcalTime(component, icalproperty_isa(anchorProperty));
   if (icaltime_is_null_time(anchor))
-    return;
+    return true;
   COccurrenceCursor cursor(component, rule, anchor, nullptr, wxDefaultDateTime, weekendDays);
   int steps = 0;
   Occurrence occurrence;
   while (steps < c_MaxOccurrenceSteps && cursor.Next(occurrence, steps))
   {
     if (!visit(AsAnchorTime(occurrence.start, anchor), occurrence.start))
-      return;
+      return true;
   }
+  return steps < c_MaxOccurrenceSteps && steps < COccurrenceCursor::c_MaxSteps;
+}
+
+// Whether an occurrence of `component` is not excluded by its EXDATEs (read
+// by local day, as the views leave them out). Also true when its
+// occurrences cannot be walked to the end: only a series known to have
+// none left goes.
+bool HasOccurrenceLeft(CCalendarManager& manager, icalcomponent* component, int weekendDays)
+{
+  bool walked = false, left = false;
+  const bool whole = ForEachOccurrence(component, weekendDays, [&](const icaltimetype&, const wxDateTime& local) {
+    walked = true;
+    left = !manager.IsExceptionDate(component, local);
+    return !left;
+  });
+  return left || !walked || !whole;
 }
 
 // The occurrence shown on the local day of `day`: the last one that starts
@@ -225,6 +242,13 @@ void CControlWindow::DeleteOccurrence(CalendarComponent* component)
     excluded = CTimeConverter::IcalTimeFromDateTime(day, allDay, zone);
   }
   icalcomponent_add_property(copy.get(), NewExceptionDate(ical, excluded));
+  // An item without occurrences shows in no view, yet would stay in its
+  // calendars: the last one deleted takes the item with it.
+  if (!HasOccurrenceLeft(manager, copy.get(), weekendDays))
+  {
+    DeleteWhole(CUtil::GetGUID(ical), IsTask(ical));
+    return;
+  }
   SetLastModified(copy.get());
   // A task moves on to its next occurrence.
   if (IsTask(ical))

@@ -349,7 +349,7 @@ void CControlWindow::OnEventWritten(wxCommandEvent& event)
   const CDialogComponentArray editors = m_Editors;
   for (CDialogComponent* editor : editors)
     if (m_Editors.Index(editor) != wxNOT_FOUND)
-      editor->SetEventWritten(event.GetExtraLong() != 0, event.GetString());
+      editor->SetEventWritten(event.GetExtraLong() != 0, event.GetString(), CWriteReport::UidsOf(event));
 }
 
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)

@@ -193,8 +193,9 @@ class CDialogComponent : public wxFrame
   // 5103 save, 5104 discard, 5101 cancel.
   int SaveChanges();
   void WaitForWrite();
-  // A write report of event 2011.
-  void SetEventWritten(bool success, const wxString& calendarId);
+  // A write report of event 2011; `uids` the items it names, none when its
+  // writer names none (then any report of an awaited calendar counts).
+  void SetEventWritten(bool success, const wxString& calendarId, const wxArrayString& uids = wxArrayString());
   // Takes the component.
   void SaveToFile(icalcomponent* component);
   // The export's proposed file name (without ".ics") from the item's brief

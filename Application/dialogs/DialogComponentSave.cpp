@@ -209,15 +209,16 @@ void CDialogComponent::WaitForWrite()
     m_buttonDelete->Disable();
 }
 
-void CDialogComponent::SetEventWritten(bool success, const wxString& calendarId)
+void CDialogComponent::SetEventWritten(bool success, const wxString& calendarId, const wxArrayString& uids)
 {
   CLog::DebugArgs(L"Event was written to calendar %s (status %i).", calendarId, success ? 1 : 0);
   const auto found = m_PendingWrites.find(calendarId);
-  if (found == m_PendingWrites.end())
+  // Every open editor hears every report; this one tells of another save
+  // (another editor's, an entry's, an import's), whose outcome is not this
+  // item's.
+  if (found == m_PendingWrites.end() || (!uids.IsEmpty() && uids.Index(m_UID) == wxNOT_FOUND))
   {
-    // Every open editor hears every report; this one tells of another save
-    // (another editor's, an entry's, an import's).
-    CLog::DebugArgs(L"Calendar %s is not awaited by this editor.", calendarId);
+    CLog::DebugArgs(L"This editor does not await this write to calendar %s.", calendarId);
     return;
   }
   m_PendingWrites.erase(found);

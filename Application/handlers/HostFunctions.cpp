@@ -238,6 +238,17 @@ extern "C"
     Post(CHostServices::REQUEST_ITEM_WRITTEN, calendarId, 0, ok ? 1 : 0);
   }
 
+  void Plumetra_ItemsWritten(bool ok, const wxString& calendarId, const wxArrayString& uids)
+  {
+    CHostServices* host = CHostServices::Get();
+    // Deep copies: the texts cross to the GUI thread.
+    wxArrayString copies;
+    copies.reserve(uids.size());
+    for (const wxString& uid : uids) copies.Add(uid.Clone());
+    if (!host || !host->PostWritten(calendarId.Clone(), ok, copies))
+      CLog::MessageArgs(L"Host request %i: %s", static_cast<int>(CHostServices::REQUEST_ITEM_WRITTEN), calendarId);
+  }
+
   void Plumetra_CalculateMD5(const char* data, int length, wxString* out)
   {
     if (!out)
@@ -267,3 +278,13 @@ extern "C"
   }
 
 }  // extern "C"
+
+wxArrayString Plumetra_ItemUids(const CIcalComponentArray& items)
+{
+  wxArrayString uids;
+  uids.reserve(items.GetCount());
+  for (icalcomponent* item : items)
+    if (item)
+      uids.Add(CUtil::GetGUID(item));
+  return uids;
+}

@@ -9,6 +9,7 @@
 #include <wx/buffer.h>
 #include <wx/string.h>
 
+#include "handlers/HandlerTypes.h"
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
 
@@ -79,6 +80,10 @@ extern "C"
   bool Plumetra_IsStartupDelayRunning();
   // Any thread. Tells waiting editors whether the calendar's write succeeded.
   void Plumetra_EventWritten(bool ok, const wxString& calendarId);
+  // Any thread. The same, naming the items the write was about by their
+  // UIDs (Plumetra_ItemUids): an editor then hears only of its own item's
+  // writes.
+  void Plumetra_ItemsWritten(bool ok, const wxString& calendarId, const wxArrayString& uids);
   // Any thread. 32 lower-case hex digits of the MD5 of `length` bytes.
   void Plumetra_CalculateMD5(const char* data, int length, wxString* out);
   // GUI thread. Runs the sign-in dialog; the code it obtained, empty for none.
@@ -89,3 +94,7 @@ extern "C"
   void Plumetra_GetAllCategories(CCalendarHandler* handler, CStringMap& categories);
 
 }  // extern "C"
+
+// Any thread. The UIDs of the items as the store and the editors know them,
+// for Plumetra_ItemsWritten.
+wxArrayString Plumetra_ItemUids(const CIcalComponentArray& items);

@@ -7,6 +7,7 @@
 // the installed services up.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -22,13 +23,20 @@ public:
     REQUEST_RELOAD_CALENDAR,  // text: calendar id
     REQUEST_WRITE_SETTING,    // text: section, key and value joined by ";"
     REQUEST_CALENDAR_STATUS,  // text: calendar id; number: 0 idle, 1 error or offline, 2 transfer
-    REQUEST_ITEM_WRITTEN      // text: calendar id; extra: 1 written, 0 failed
+    REQUEST_ITEM_WRITTEN      // text: calendar id; extra: 1 written, 0 failed; see PostWritten
   };
 
   virtual ~CHostServices() = default;
 
   // Any thread. Queues the request; false when nothing can take it yet.
   virtual bool Post(eRequest request, const wxString& text, int number, long extra) = 0;
+  // Any thread. Queues REQUEST_ITEM_WRITTEN naming what the write was
+  // about: the UIDs of the items it wrote or removed. Services that take
+  // no names post it as Post does, without them.
+  virtual bool PostWritten(const wxString& calendarId, bool ok, const wxArrayString& /*uids*/)
+  {
+    return Post(REQUEST_ITEM_WRITTEN, calendarId, 0, ok ? 1 : 0);
+  }
   // GUI thread. Runs the sign-in dialog; the code it obtained, empty for none.
   virtual wxString Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account) = 0;
   // GUI thread. The chosen path, empty when cancelled; `wildcard` null for

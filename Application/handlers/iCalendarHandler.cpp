@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <libical/ical.h>
-#include <libical/icalss.h>
 #include <wx/confbase.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -45,40 +44,12 @@
 
 namespace
 {
-// icalset_free writes a changed set but drops the result of that write, so
-// every writer here commits first and checks.
-struct IcalSetDeleter
-{
-  void operator()(icalset* set) const
-  {
-    if (set)
-      icalset_free(set);
-  }
-};
-using IcalSetPtr = std::unique_ptr<icalset, IcalSetDeleter>;
-
 const int c_MessageStyle = 516;  // OK button, error icon
-
-IcalSetPtr OpenSet(const wxString& path, int flags)
-{
-  // libical's own safe saving stays off: the working copy does that job.
-  icalfileset_options options = {flags, CAtomicFile::c_PrivateMode, 0, nullptr};
-  return IcalSetPtr(icalset_new(ICAL_FILE_SET, path.fn_str(), &options));
-}
-
-// The top-level components, taken before anything is added to the set.
-std::vector<icalcomponent*> TopLevel(icalset* set)
-{
-  std::vector<icalcomponent*> components;
-  for (icalcomponent* c = icalfileset_get_first_component(set); c; c = icalfileset_get_next_component(set))
-    components.push_back(c);
-  return components;
-}
 
 // Whether libical can write the component out again. Its parser keeps a
 // component with an empty name ("BEGIN:"), and one with an X- name without
-// the name; neither has a text then: icalfileset_commit would take the
-// length of the missing text and crash, and nested ones vanish silently.
+// the name; neither has a text then, and libical leaves them out of the
+// text it writes without a word.
 bool IsNamed(icalcomponent* component)
 {
   const icalcomponent_kind kind = icalcomponent_isa(component);
@@ -105,23 +76,6 @@ int DropNameless(icalcomponent* parent)
     }
     icalcomponent_remove_component(parent, child);
     icalcomponent_free(child);
-    ++dropped;
-  }
-  return dropped;
-}
-
-int DropNameless(icalset* set)
-{
-  int dropped = 0;
-  for (icalcomponent* top : TopLevel(set))
-  {
-    if (IsNamed(top))
-    {
-      dropped += DropNameless(top);
-      continue;
-    }
-    icalfileset_remove_component(set, top);
-    icalcomponent_free(top);
     ++dropped;
   }
   return dropped;
@@ -361,17 +315,26 @@ public:
   // nothing but the temporary file is ever deleted, so a failure leaves
   // `target` whole. `fill` shows its own failures; `noCopy` is shown when
   // no temporary file could be made. An existing file keeps its mode; a new
-  // one holds the user's items and is the user's only.
-  bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy)
+  // one holds the user's items and is the user's only. `current` as
+  // CAtomicFile::ReplaceFilled asks it; its "no" is shown by no one here.
+  bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy,
+               const std::function<bool()>& current = nullptr)
   {
-    enum { NOT_STARTED, FAILED, FILLED } stage = NOT_STARTED;
+    enum { NOT_STARTED, FAILED, FILLED, STALE } stage = NOT_STARTED;
     const bool replaced = CAtomicFile::ReplaceFilled(
         target,
         [&](const wxString& temp) {
           stage = fill(temp) ? FILLED : FAILED;
           return stage == FILLED;
         },
-        CAtomicFile::c_PrivateMode);
+        CAtomicFile::c_PrivateMode,
+        current ? std::function<bool()>([&] {
+          if (current())
+            return true;
+          stage = STALE;
+          return false;
+        })
+                : std::function<bool()>());
     if (!replaced)
     {
       if (stage == NOT_STARTED)
@@ -384,27 +347,21 @@ public:
     return true;
   }
 
-  // Commits the set to `temp` and reads it back: libical drops the result
-  // of the write it does on release, so a short write (a full disk) shows
-  // only as components missing from what reads back.
-  bool Save(IcalSetPtr set, const wxString& temp, const wxString& target)
+  // Writes the calendar's text to `temp`. libical leaves out what it cannot
+  // write without a word, so the text must read back as the calendar it
+  // came from; a short write (a full disk) fails too.
+  bool Save(icalcomponent* calendar, const wxString& temp, const wxString& target)
   {
     // Their content cannot be written anyway; left in, they would stop the
     // whole file from being written.
-    if (const int dropped = DropNameless(set.get()))
+    if (const int dropped = DropNameless(calendar))
       m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".", dropped,
                         target);
-    const Shape written = ShapeOf(TopLevel(set.get()));
+    const Shape expected = ShapeOf(calendar);
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
-    icalfileset_mark(set.get());
-    const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
-    set.reset();
-    // Read back in one go: libical's file set reads a byte per system call.
-    std::string text;
-    IcalComponentPtr back;
-    if (committed && ReadWhole(temp, text))
-      back.reset(icalparser_parse_string(text.c_str()));
-    if (!back || !(ShapeOf(back.get()) == written))
+    const std::string text = ical_output::Text(calendar);
+    IcalComponentPtr back(icalparser_parse_string(text.c_str()));
+    if (!back || !(ShapeOf(back.get()) == expected) || !WriteWhole(temp, text))
     {
       ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
       return false;
@@ -434,36 +391,60 @@ public:
       return false;
     }
     // Our own write is no change to reload; one by another program before
-    // it, while it runs or right after it still is. The handler changes its
-    // monitor only while none of its saves is under way.
+    // it still is. The handler changes its monitor only while none of its
+    // saves is under way.
     CMonitorThread* monitor = m_Handler.m_MonitorThread.get();
-    OwnWrite own;
+    CMonitorThread::FileState seen;
     if (monitor)
-    {
-      const CMonitorThread::FileState seen = monitor->Disable();
-      own.before = CMonitorThread::FileState::Of(path);
-      own.othersChanged = own.before != seen;
-    }
-    const bool ok = RewriteText(path, stored, edit, monitor ? &own : nullptr);
+      seen = monitor->Disable();
+    CMonitorThread::FileState read, written;
+    const bool ok = RewriteText(path, stored, edit, read, written);
     if (ok && CiCalendarHandler::c_SaveStage)
       CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_REPLACED);
+    // What another program wrote before the last read is in the file now
+    // but not on the screen: the monitor's next look reloads it.
     if (monitor)
-      monitor->Enable(ok && !own.othersChanged ? std::optional<CMonitorThread::FileState>(own.written)
-                                               : std::nullopt);
+      monitor->Enable(ok && read == seen ? std::optional<CMonitorThread::FileState>(written) : std::nullopt);
     return ok;
   }
 
 private:
-  // The file as the monitor should take it around a write of ours.
-  struct OwnWrite
-  {
-    CMonitorThread::FileState before;   // when it was read
-    CMonitorThread::FileState written;  // as the write leaves it
-    bool othersChanged = false;         // by another program since the monitor's last look
-  };
+  // Times the change is applied to the file's text again when another
+  // program rewrote the file meanwhile, before the save gives up.
+  static constexpr int c_RewriteAttempts = 5;
 
+  // `read`: the file as the change was applied to it; `written`: as the
+  // write leaves it.
   bool RewriteText(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit,
-                   OwnWrite* own)
+                   CMonitorThread::FileState& read, CMonitorThread::FileState& written)
+  {
+    for (int attempt = 1;; ++attempt)
+    {
+      // Taken before the read: a write during the read changes it too.
+      read = CMonitorThread::FileState::Of(path);
+      bool changed = false;
+      const bool ok = RewriteOnce(path, stored, edit, written, [&] {
+        changed = CMonitorThread::FileState::Of(path) != read;
+        return !changed;
+      });
+      // Renamed over it, our text would replace what another program wrote
+      // since the read: the person's change goes into the new text instead.
+      if (!changed)
+        return ok;
+      m_Handler.LogArgs(CLog::LOG_WARNING,
+                        L"\"%s\" was changed by another program while it was being saved; the change is applied "
+                        L"to its new text.",
+                        path);
+      if (attempt == c_RewriteAttempts)
+      {
+        ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), path), true);
+        return false;
+      }
+    }
+  }
+
+  bool RewriteOnce(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit,
+                   CMonitorThread::FileState& written, const std::function<bool()>& unchanged)
   {
     std::string text;
     if (Exists(path) && !ReadWhole(path, text))
@@ -499,17 +480,11 @@ private:
           m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
           if (CiCalendarHandler::c_SaveStage)
             CiCalendarHandler::c_SaveStage(CiCalendarHandler::SAVE_WRITTEN_BESIDE);
-          if (own)
-          {
-            // The rename keeps what the new file looks like now.
-            own->written = CMonitorThread::FileState::Of(working);
-            // Another program wrote it since it was read: the rename
-            // replaces what it wrote, and a reload shows what the file holds.
-            own->othersChanged |= CMonitorThread::FileState::Of(path) != own->before;
-          }
+          // The rename keeps what the new file looks like now.
+          written = CMonitorThread::FileState::Of(working);
           return true;
         },
-        noCopy);
+        noCopy, unchanged);
   }
 
   CiCalendarHandler& m_Handler;
@@ -751,17 +726,7 @@ public:
     }
     // The old file stays until the new one is complete.
     return writer.Replace(
-        m_Target,
-        [&](const wxString& temp) {
-          IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
-          if (!set)
-          {
-            writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target), true);
-            return false;
-          }
-          icalfileset_add_component(set.get(), m_Calendar.release());
-          return writer.Save(std::move(set), temp, m_Target);
-        },
+        m_Target, [&](const wxString& temp) { return writer.Save(m_Calendar.get(), temp, m_Target); },
         wxString::Format(_("Unable to open file \"%s\" for writing."), m_Target));
   }
 
@@ -888,7 +853,7 @@ bool CiCalendarHandler::Write(CIcalComponentArray& components)
   const bool ok = writer.Rewrite(edit);
   LogArgs(CLog::LOG_DEBUG, L"Done: %i", static_cast<int>(watch.Time()));
   // Every outcome is posted: an editor waits for it.
-  Plumetra_EventWritten(ok, m_CalendarId);
+  Plumetra_ItemsWritten(ok, m_CalendarId, Plumetra_ItemUids(components));
   return ok;
 }
 
@@ -908,7 +873,7 @@ bool CiCalendarHandler::Remove(CIcalComponentArray& components)
   }
   CFileWriter writer(*this);
   const bool ok = writer.Rewrite(edit);
-  Plumetra_EventWritten(ok, m_CalendarId);
+  Plumetra_ItemsWritten(ok, m_CalendarId, Plumetra_ItemUids(components));
   return ok;
 }
 

@@ -5,6 +5,16 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 
+namespace
+{
+CIcalComponentArray JobItems(const std::vector<IcalComponentPtr>& items)
+{
+  CIcalComponentArray array;
+  for (const IcalComponentPtr& item : items) array.Add(item.get());
+  return array;
+}
+}  // namespace
+
 CBackgroundWrites::~CBackgroundWrites()
 {
   {
@@ -184,18 +194,20 @@ void CBackgroundWrites::Run()
       job.fileWork();
     else
     {
-      CIcalComponentArray items;
-      for (const IcalComponentPtr& item : job.items) items.Add(item.get());
+      CIcalComponentArray items = JobItems(job.items);
       ok = job.kind == WRITE ? job.handler->Write(items) : job.handler->Remove(items);
       // The save posted its outcome once; each save asked for hears of it.
-      for (int i = 1; i < job.requests; ++i) Plumetra_EventWritten(ok, job.handler->m_CalendarId);
+      if (job.requests > 1)
+      {
+        const wxArrayString uids = Plumetra_ItemUids(items);
+        for (int i = 1; i < job.requests; ++i) Plumetra_ItemsWritten(ok, job.handler->m_CalendarId, uids);
+      }
     }
     if (ok)
       job.items.clear();
     lock.lock();
     m_Busy = nullptr;
     m_BusyWithFiles = false;
-    int refused = 0;  // saves asked for that are kept untried behind it
     if (!ok)
     {
       m_Failed.insert(job.handler);
@@ -206,6 +218,8 @@ void CBackgroundWrites::Run()
       CCalendarHandler* handler = job.handler;
       job.requests = 0;
       m_Kept.push_back(std::move(job));
+      // Each save asked for that is kept untried, with the items it names.
+      std::vector<std::pair<int, wxArrayString>> refused;
       for (auto queued = m_Jobs.begin(); queued != m_Jobs.end();)
       {
         if (queued->handler != handler)
@@ -213,16 +227,18 @@ void CBackgroundWrites::Run()
           ++queued;
           continue;
         }
-        refused += queued->requests;
+        if (queued->requests > 0)
+          refused.emplace_back(queued->requests, Plumetra_ItemUids(JobItems(queued->items)));
         queued->requests = 0;
         m_Kept.push_back(std::move(*queued));
         queued = m_Jobs.erase(queued);
       }
-      if (refused > 0)
+      if (!refused.empty())
       {
         const wxString calendarId = handler->m_CalendarId;
         lock.unlock();
-        for (int i = 0; i < refused; ++i) Plumetra_EventWritten(false, calendarId);
+        for (const auto& save : refused)
+          for (int i = 0; i < save.first; ++i) Plumetra_ItemsWritten(false, calendarId, save.second);
         lock.lock();
       }
     }

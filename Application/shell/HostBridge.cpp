@@ -48,6 +48,15 @@ bool CHostBridge::Post(eRequest request, const wxString& text, int number, long 
   return true;
 }
 
+bool CHostBridge::PostWritten(const wxString& calendarId, bool ok, const wxArrayString& uids)
+{
+  CControlWindow* control = m_App.m_ControlWindow;
+  if (!control)
+    return false;
+  control->GetEventHandler()->AddPendingEvent(CWriteReport(calendarId, ok, uids));
+  return true;
+}
+
 wxString CHostBridge::Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account)
 {
   CDialogAuthenticate dialog(nullptr, CProgramHost::Title(), authorizeUrl, scope, account);

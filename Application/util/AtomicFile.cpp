@@ -32,6 +32,7 @@ struct Failure
 {
   const wchar_t* step = nullptr;
   int error = 0;
+  bool stale = false;  // the caller's check before the rename said no: nothing failed
 };
 
 std::string FolderOf(const std::string& target)
@@ -129,9 +130,11 @@ bool WriteAll(int fd, const std::string& bytes)
   return true;
 }
 
-// Mode, data on disk, then the rename. The file is opened again by its path
-// so that a writer that rewrote it by path is covered too.
-bool Commit(const std::string& temporary, const std::string& target, const struct stat* old, Failure& failure)
+// Mode, data on disk, the caller's last check, then the rename. The file is
+// opened again by its path so that a writer that rewrote it by path is
+// covered too.
+bool Commit(const std::string& temporary, const std::string& target, const struct stat* old,
+            const std::function<bool()>& current, Failure& failure)
 {
   const int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -151,6 +154,12 @@ bool Commit(const std::string& temporary, const std::string& target, const struc
     ok = false;
   }
   close(fd);
+  // As late as can be: the slow steps are done.
+  if (ok && current && !current())
+  {
+    failure.stale = true;
+    ok = false;
+  }
   if (ok && rename(temporary.c_str(), target.c_str()) != 0)
   {
     failure = {L"renaming", errno};
@@ -172,7 +181,8 @@ void SyncFolder(const std::string& folder)
 // The one way every file is replaced: `write` fills the open temporary file
 // (through `fd` or by its path) and reports the failed step itself.
 bool ReplaceWith(const wxString& target, int newMode,
-                 const std::function<bool(int fd, const std::string& path, Failure& failure)>& write)
+                 const std::function<bool(int fd, const std::string& path, Failure& failure)>& write,
+                 const std::function<bool()>& current = nullptr)
 {
   const std::string to(target.fn_str());
   const std::string folder = FolderOf(to);
@@ -193,10 +203,12 @@ bool ReplaceWith(const wxString& target, int newMode,
     failure = {L"closing", errno};
     ok = false;
   }
-  ok = ok && Commit(temporary, to, exists ? &old : nullptr, failure);
+  ok = ok && Commit(temporary, to, exists ? &old : nullptr, current, failure);
   if (!ok)
   {
     unlink(temporary.c_str());
+    if (failure.stale)
+      return false;
     if (failure.error)
       CLog::ErrorArgs(L"CAtomicFile::Replace(): unable to write \"%s\" (%s): %s", target, failure.step,
                       wxSysErrorMsgStr(failure.error));
@@ -238,14 +250,18 @@ bool CAtomicFile::ReplaceStream(const wxString& target, const std::function<bool
 }
 
 bool CAtomicFile::ReplaceFilled(const wxString& target,
-                                const std::function<bool(const wxString& temporary)>& fill, int newMode)
+                                const std::function<bool(const wxString& temporary)>& fill, int newMode,
+                                const std::function<bool()>& current)
 {
-  return ReplaceWith(target, newMode, [&fill](int, const std::string& path, Failure& failure) {
-    if (fill(wxString(path.c_str(), *wxConvFileName)))
-      return true;
-    failure = {L"writing", 0};
-    return false;
-  });
+  return ReplaceWith(
+      target, newMode,
+      [&fill](int, const std::string& path, Failure& failure) {
+        if (fill(wxString(path.c_str(), *wxConvFileName)))
+          return true;
+        failure = {L"writing", 0};
+        return false;
+      },
+      current);
 }
 
 int CAtomicFile::RemoveStaleTemporaries(const wxString& folder, const wxArrayString& flushedNames)

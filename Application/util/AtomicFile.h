@@ -34,8 +34,12 @@ public:
   // For writers that only take a path: `fill` gets the temporary file's path
   // (the file exists, empty) and returns whether it wrote everything. It may
   // rewrite the file in place, but must neither remove nor rename it.
+  // `current`, when given, is asked once the new content is on the disk,
+  // right before the rename, whether `target` is still the file that
+  // content was made from: false leaves `target` as it is and returns false
+  // without logging a failure, as nothing failed.
   static bool ReplaceFilled(const wxString& target, const std::function<bool(const wxString& temporary)>& fill,
-                            int newMode);
+                            int newMode, const std::function<bool()>& current = nullptr);
 
   // A temporary file nobody wrote to for this long (seconds) belongs to a
   // write that was cut short: no write takes that long.

@@ -20,6 +20,31 @@ bool HasParseNotes(icalcomponent* component)
       return true;
   return false;
 }
+
+// libical folds a line after 74 bytes wherever the line's end falls: when
+// the last part of a line is 73 bytes long, the fold comes between the CR
+// and the LF that end it, and the text holds a CR alone and an LF alone
+// ("CR", "CR LF SP", "LF"). Each such place is the one line end it stands
+// for.
+void MendSplitLineEnds(std::string& text)
+{
+  static const char c_Split[] = "\r\r\n \n";
+  const size_t length = sizeof c_Split - 1;
+  size_t at = text.find(c_Split);
+  if (at == std::string::npos)
+    return;
+  std::string mended;
+  mended.reserve(text.size());
+  size_t from = 0;
+  for (; at != std::string::npos; at = text.find(c_Split, from))
+  {
+    mended.append(text, from, at - from);
+    mended += "\r\n";
+    from = at + length;
+  }
+  mended.append(text, from, std::string::npos);
+  text.swap(mended);
+}
 }  // namespace
 
 std::string Text(icalcomponent* component)
@@ -37,6 +62,7 @@ std::string Text(icalcomponent* component)
   char* text = icalcomponent_as_ical_string_r(component);
   std::string written = text ? text : "";
   free(text);
+  MendSplitLineEnds(written);
   return written;
 }
 

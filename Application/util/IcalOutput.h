@@ -12,8 +12,9 @@
 
 namespace ical_output
 {
-// libical's text of `component` and all below it, without parse notes; the
-// component stays as it is. Empty for null.
+// libical's text of `component` and all below it, without parse notes and
+// with every line ended by CRLF; the component stays as it is. Empty for
+// null.
 std::string Text(icalcomponent* component);
 
 // Takes the parse notes out of `component` and all below it.

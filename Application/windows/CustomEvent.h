@@ -4,6 +4,7 @@
 // extra long and client data, as noted per id.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/event.h>
 
 wxDECLARE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
@@ -33,7 +34,8 @@ enum
   CUSTOM_EVENT_REFRESH_MANAGER = 2009,
   // String: a calendar id; int: 0 idle, 1 error or offline, 2 transfer.
   CUSTOM_EVENT_CALENDAR_STATUS = 2010,
-  // String: a calendar id; extra long: 1 written, 0 failed.
+  // String: a calendar id; extra long: 1 written, 0 failed. Posted as a
+  // CWriteReport when the writer names the items it wrote.
   CUSTOM_EVENT_ITEM_WRITTEN = 2011,
   CUSTOM_EVENT_WIZARD_ACTION_DONE = 2012,
   // Sent synchronously by a confirmed skin settings dialog to its opener.
@@ -49,4 +51,29 @@ enum
   CUSTOM_EVENT_MANAGER_RESET_ALARM = 2017,
   // String: a task's UID; int: 1042.
   CUSTOM_EVENT_MANAGER_RESET_STATUS = 2018
+};
+
+// A write's report (CUSTOM_EVENT_ITEM_WRITTEN) that names what it reports:
+// the UIDs of the items the write wrote or removed, so that one waiting for
+// its own item's save is not told of another's. Queued whole.
+class CWriteReport : public wxCommandEvent
+{
+public:
+  CWriteReport(const wxString& calendarId, bool ok, const wxArrayString& uids)
+      : wxCommandEvent(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_ITEM_WRITTEN), m_Uids(uids)
+  {
+    SetString(calendarId);
+    SetExtraLong(ok ? 1 : 0);
+  }
+  wxEvent* Clone() const override { return new CWriteReport(*this); }
+
+  // The UIDs a report names; none for a report of a writer that names none.
+  static wxArrayString UidsOf(const wxEvent& event)
+  {
+    const CWriteReport* report = dynamic_cast<const CWriteReport*>(&event);
+    return report ? report->m_Uids : wxArrayString();
+  }
+
+private:
+  wxArrayString m_Uids;
 };

@@ -1,6 +1,7 @@
 // Deleting from the item menu: one item or a task with its sub-tasks, read-only
 // items kept, and the recurring choice (this instance, all following) written
-// back to the calendar file for series of rules and of dates.
+// back to the calendar file for series of rules and of dates; a series left
+// without occurrences leaves the file.
 
 #include "CommandsFixture.h"
 
@@ -139,6 +140,17 @@ TEST_F(Commands, DeletingPartOfARecurringItemRewritesItsRule)
        Series(berlin, "RDATE;TZID=Europe/Berlin:20260512T140000\nRDATE;TZID=Europe/Berlin:20260519T093000"),
        wxID_OK, {12, 4, 2026}, {"DTSTART;TZID=Europe/Berlin:20260505T093000"}, {"RDATE", "EXDATE"}, {5, 4, 2026},
        {19, 4, 2026}},
+      // Regression: the last occurrence left stayed in the file as a series
+      // excluding all its dates, which no view showed.
+      {"this instance, the last one left",
+       Series(berlin, "RRULE:FREQ=WEEKLY;COUNT=3\nEXDATE;TZID=Europe/Berlin:20260505T093000\n"
+                      "EXDATE;TZID=Europe/Berlin:20260512T093000"),
+       wxID_YES, {19, 4, 2026}, {}, {"UID:series"}, {0}, {19, 4, 2026}},
+      {"this instance, the last date left",
+       Series(berlin, "RDATE;TZID=Europe/Berlin:20260512T140000\nEXDATE;TZID=Europe/Berlin:20260505T093000"),
+       wxID_YES, {12, 4, 2026}, {}, {"UID:series"}, {0}, {12, 4, 2026}},
+      {"this instance, the last by count with an earlier one left", Weekly(berlin, "FREQ=WEEKLY;COUNT=2"), wxID_YES,
+       {12, 4, 2026}, {"EXDATE;TZID=Europe/Berlin:20260512T093000"}, {}, {5, 4, 2026}, {12, 4, 2026}},
       {"all following of a rule with dates beside it",
        Series(berlin, "RRULE:FREQ=WEEKLY;COUNT=3\nRDATE;TZID=Europe/Berlin:20260508T100000\n"
                       "RDATE;TZID=Europe/Berlin:20260601T100000"),

@@ -431,7 +431,7 @@ TEST_F(EditorTest, AnEditorWhoseSaveFailsOnTheWorkerStaysOpenWithItsChanges)
     // What the control window hands each open editor.
     for (const PostedRequest& written : m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN))
       if (editor)
-        editor->SetEventWritten(written.extra != 0, written.text);
+        editor->SetEventWritten(written.extra != 0, written.text, written.uids);
     Pump(200, [&] { return !editor; });
     EXPECT_EQ(row.closes, !editor);
     if (editor)
@@ -441,6 +441,43 @@ TEST_F(EditorTest, AnEditorWhoseSaveFailsOnTheWorkerStaysOpenWithItsChanges)
       editor->Destroy();
     }
   }
+}
+
+// Regression: a write report named only its calendar, so an editor whose
+// own save failed closed on the success of another save to that calendar
+// (a quick entry's, another editor's), and the person's change was lost.
+TEST_F(EditorTest, AnEditorHearsOnlyOfItsOwnItemsWrite)
+{
+  Config().m_KeepEditorOpenDuringUpdate.m_Value = true;
+  CiCalendarHandler* home = dynamic_cast<CiCalendarHandler*>(m_Store.FindHandler(L"home"));
+  ASSERT_NE(nullptr, home);
+  m_Store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
+                           "BEGIN:VEVENT\r\nUID:entry\r\nDTSTAMP:20260101T080000Z\r\nDTSTART:20260505T090000Z\r\n"
+                           "SUMMARY:Entry\r\nEND:VEVENT\r\n")),
+                       home, CCalendarManager::MODE_SAVE);
+  bool allWritten = true;
+  m_Store.FlushComponents(allWritten);
+  ASSERT_TRUE(m_Store.WaitForWrites(home));
+  // The editor's own save cannot reach the calendar: its folder is gone.
+  home->m_FileName = m_Folder.File(L"missing-folder/home.ics");
+  wxWeakRef<CDialogEvent> editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+  editor->m_textCtrlSummary->SetValue(L"Review");
+  editor->m_textCtrlCalendars->SetValue(L"home");
+  Click(editor, 5100);
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(m_Store.WaitForWrites(home));
+
+  // Both reports in the order they came, handed on as the control window does.
+  const std::vector<PostedRequest> reports = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_EQ(1, reports[0].extra);
+  for (const PostedRequest& report : reports)
+    editor->SetEventWritten(report.extra != 0, report.text, report.uids);
+  EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(editor.get())) << "closed on the entry's save";
+  EXPECT_TRUE(editor->m_PendingWrites.empty());
+  EXPECT_NE(0, editor->m_Changes);
+  EXPECT_TRUE(editor->m_buttonOK->IsEnabled());
+  editor->Destroy();
 }
 
 // The open editors as the control window lists them: each write report
@@ -458,12 +495,12 @@ class CEditorList : public wxFrame, public COpenEditors
   {
     return std::find(m_Editors.begin(), m_Editors.end(), editor) != m_Editors.end();
   }
-  void Report(bool ok, const wxString& calendarId)
+  void Report(const PostedRequest& report)
   {
     const std::vector<CDialogComponent*> editors = m_Editors;
     for (CDialogComponent* editor : editors)
       if (Lists(editor))
-        editor->SetEventWritten(ok, calendarId);
+        editor->SetEventWritten(report.extra != 0, report.text, report.uids);
   }
 
   std::vector<CDialogComponent*> m_Editors;
@@ -527,7 +564,7 @@ TEST_P(EditorReports, ASaveInTheBackgroundIsReportedWithoutAWarning)
   EXPECT_TRUE(m_Store.WaitForWrites(m_Store.FindHandler(L"home")));
   const std::vector<PostedRequest> reports = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
   ASSERT_EQ(1u, reports.size());
-  list->Report(reports[0].extra != 0, reports[0].text);
+  list->Report(reports[0]);
   EXPECT_FALSE(editor && list->Lists(editor));
   const wxArrayString& lines = testing_seams::LogLines();
   for (size_t i = logged; i < lines.size(); ++i)

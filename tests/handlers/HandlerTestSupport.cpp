@@ -42,7 +42,14 @@ CTestHost::~CTestHost()
 bool CTestHost::Post(eRequest request, const wxString& text, int number, long extra)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Requests.push_back({request, text.Clone(), number, extra});
+  m_Requests.push_back({request, text.Clone(), number, extra, {}});
+  return true;
+}
+
+bool CTestHost::PostWritten(const wxString& calendarId, bool ok, const wxArrayString& uids)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Requests.push_back({REQUEST_ITEM_WRITTEN, calendarId.Clone(), 0, ok ? 1 : 0, uids});
   return true;
 }
 

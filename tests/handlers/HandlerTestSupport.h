@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "handlers/HostServices.h"
@@ -38,6 +39,7 @@ struct PostedRequest
   wxString text;
   int number = 0;
   long extra = 0;
+  wxArrayString uids;  // the items a write's report names
 };
 
 // Stands for the program above the handlers while it lives: installed as
@@ -60,6 +62,7 @@ public:
   void Clear();
 
   bool Post(eRequest request, const wxString& text, int number, long extra) override;
+  bool PostWritten(const wxString& calendarId, bool ok, const wxArrayString& uids) override;
   CCalendarManager* GetCalendarManager() override { return m_Store; }
   CCategoryManager* GetCategoryManager() override { return m_Categories; }
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }

@@ -317,16 +317,24 @@ TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)
     Plumetra_SetTrayStatus(2, L"Work");
     Plumetra_EventWritten(true, L"Work");
     Plumetra_EventWritten(false, L"Home");
+    wxArrayString uids;
+    uids.Add(L"entry");
+    uids.Add(L"review");
+    Plumetra_ItemsWritten(false, L"Home", uids);
   });
   sync.join();
 
+  wxArrayString named;
+  named.Add(L"entry");
+  named.Add(L"review");
   const PostedRequest expected[] = {
-      {CHostServices::REQUEST_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
-      {CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0},
-      {CHostServices::REQUEST_WRITE_SETTING, L"Section;Key;", 0, 0},
-      {CHostServices::REQUEST_CALENDAR_STATUS, L"Work", 2, 0},
-      {CHostServices::REQUEST_ITEM_WRITTEN, L"Work", 0, 1},
-      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0},
+      {CHostServices::REQUEST_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516, {}},
+      {CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0, {}},
+      {CHostServices::REQUEST_WRITE_SETTING, L"Section;Key;", 0, 0, {}},
+      {CHostServices::REQUEST_CALENDAR_STATUS, L"Work", 2, 0, {}},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Work", 0, 1, {}},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0, {}},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0, named},
   };
   const std::vector<PostedRequest> requests = m_Host.All();
   ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), requests.size());
@@ -337,6 +345,7 @@ TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)
     EXPECT_EQ(expected[i].text, requests[i].text);
     EXPECT_EQ(expected[i].number, requests[i].number);
     EXPECT_EQ(expected[i].extra, requests[i].extra);
+    EXPECT_EQ(expected[i].uids, requests[i].uids);
   }
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }

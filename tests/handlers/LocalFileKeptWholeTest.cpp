@@ -230,3 +230,95 @@ TEST_F(LocalCalendarFile, OnlyThePersonsChangesReachTheFile)
   EXPECT_EQ((std::vector<std::string>{"Imported"}), LocalSummaries(exported));
   EXPECT_EQ(std::string::npos, exported.find("X-LIC-ERROR")) << exported;
 }
+
+// Regression: libical folds a value whose last part is 73 bytes (as one of
+// invalid UTF-8 is) between the CR and the LF that end its line, and the
+// writer turned only CRLF pairs into the file's line ends: an LF file got a
+// stray CR and a CRLF file a bare LF. Exports had both.
+TEST_F(LocalCalendarFile, WrittenItemsEndEveryLineAsTheFileDoes)
+{
+  std::string summary = "a";
+  while (summary.size() < 73) summary += "\xF4\xA4\xBC\x9E";
+  ASSERT_EQ(73u, summary.size());
+  const struct
+  {
+    const char* name;
+    std::string file;
+    bool crlf;
+  } rows[] = {
+      {"LF", "BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n", false},
+      {"CRLF", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", true},
+  };
+  // Whether every line of the text ends as `crlf` says.
+  auto endsAll = [](const std::string& text, bool crlf) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+      const bool cr = text[i] == '\r';
+      if (cr && !crlf)
+        return false;
+      if (cr && (i + 1 == text.size() || text[i + 1] != '\n'))
+        return false;
+      if (text[i] == '\n' && crlf && (i == 0 || text[i - 1] != '\r'))
+        return false;
+    }
+    return true;
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Load(row.file);
+    ASSERT_TRUE(Save(LocalEvent("UID:odd\r\n", summary)));
+    const std::string text = File();
+    EXPECT_TRUE(endsAll(text, row.crlf)) << text;
+    EXPECT_EQ(std::vector<std::string>{summary}, LocalSummaries(text));
+  }
+  CIcalComponentArray items;
+  items.Add(m_Store.GetComponent(L"odd")->m_Component.get());
+  ASSERT_TRUE(m_Handler.Export(items, m_Folder.File(L"export.ics")));
+  const std::string exported = ReadText(m_Folder.File(L"export.ics"));
+  EXPECT_TRUE(endsAll(exported, true)) << exported;
+  EXPECT_EQ(std::vector<std::string>{summary}, LocalSummaries(exported));
+}
+
+// Regression: another program's write between our read of the file and our
+// rename was replaced by our text (a reload showed the file, but their
+// change was gone). The person's change goes into what the other program
+// wrote; a file that changes at every try is left to the other program, and
+// the save fails and is kept.
+TEST_F(LocalCalendarFile, AnotherProgramsWriteDuringASaveIsKept)
+{
+  const struct
+  {
+    const char* name;
+    int writes;  // by the other program, each while a try is under way
+    bool saved;
+    std::vector<std::string> file;  // the summaries the file holds then
+  } rows[] = {
+      {"once", 1, true, {"A", "Theirs 1", "Ours"}},
+      {"at every try", 1000, false, {"A", "Theirs 5"}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Host.Clear();
+    Load(LocalCalendar(LocalEvent("UID:a\r\n", "A")));
+    int written = 0;
+    CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
+      if (stage != CiCalendarHandler::SAVE_WRITTEN_BESIDE || written == row.writes)
+        return;
+      // In place, as some editors save: the same file, another size.
+      ++written;
+      WriteText(m_Handler.GetFullPath(),
+                LocalCalendar(LocalEvent("UID:a\r\n", "A") + LocalEvent("UID:theirs\r\n", "Theirs " + std::to_string(written))));
+    };
+    EXPECT_EQ(row.saved, Save(LocalEvent("UID:ours\r\n", "Ours")));
+    CiCalendarHandler::c_SaveStage = nullptr;
+    EXPECT_EQ(row.file, LocalSummaries(File()));
+    const std::vector<PostedRequest> told = Messages();
+    EXPECT_EQ(row.saved ? 0u : 1u, told.size());
+    if (!row.saved && !told.empty())
+    {
+      EXPECT_TRUE(told[0].text.Contains(L"Unable to replace the file")) << told[0].text;
+    }
+  }
+}

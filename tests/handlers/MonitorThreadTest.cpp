@@ -13,6 +13,7 @@
 #include "HandlerTestSupport.h"
 #include "common/ChildProcess.h"
 #include "common/TestSeams.h"
+#include "handlers/CalendarFileText.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/iCalendarHandler.h"
 #include "util/IcalHandles.h"
@@ -223,7 +224,9 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
 
 // Regression: with "Monitor changes" on, every save of ours reloaded the
 // whole calendar. Another program's change still reloads it, whenever it
-// comes around our write.
+// comes around our write. Regression: one that came between our read of
+// the file and our rename was replaced by our text; the change goes into
+// what the other program wrote.
 TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
 {
   struct Row
@@ -231,12 +234,13 @@ TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
     const char* name;
     int changedAt;  // -1: just before our write; else the save stage it comes at; -2: none
     size_t reloads;
+    std::vector<std::string> file;  // the UIDs of the items the file holds then
   };
   const Row rows[] = {
-      {"our write alone", -2, 0},
-      {"another program just before", -1, 1},
-      {"another program while we write", CiCalendarHandler::SAVE_WRITTEN_BESIDE, 1},
-      {"another program right after", CiCalendarHandler::SAVE_REPLACED, 1},
+      {"our write alone", -2, 0, {"ours"}},
+      {"another program just before", -1, 1, {"theirs", "ours"}},
+      {"another program while we write", CiCalendarHandler::SAVE_WRITTEN_BESIDE, 1, {"theirs", "ours"}},
+      {"another program right after", CiCalendarHandler::SAVE_REPLACED, 1, {"theirs"}},
   };
   const std::string empty = IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"});
   const std::string theirs = IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VTODO", "UID:theirs",
@@ -260,9 +264,11 @@ TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
     SCOPED_TRACE(row.name);
     Replace(empty);
     Reloads(*m_Handler->m_MonitorThread, 1);
+    bool changed = false;
     CiCalendarHandler::c_SaveStage = [&](CiCalendarHandler::eSaveStage stage) {
-      if (stage == row.changedAt)
+      if (stage == row.changedAt && !changed)
         otherProgram();
+      changed |= stage == row.changedAt;
     };
     if (row.changedAt == -1)
       otherProgram();
@@ -274,6 +280,9 @@ TEST_F(MonitorThreadTest, OurWriteIsNoChangeButAnotherProgramsChangeAroundItIs)
     items.Add(ours.get());
     EXPECT_TRUE(m_Handler->Write(items));
     CiCalendarHandler::c_SaveStage = nullptr;
+    std::vector<std::string> held;
+    for (const calendar_file_text::Key& key : calendar_file_text::Keys(ReadText(Path()))) held.push_back(key.uid);
+    EXPECT_EQ(row.file, held);
     EXPECT_EQ(row.reloads, Reloads(*m_Handler->m_MonitorThread, row.reloads));
   }
 }

@@ -79,11 +79,13 @@ public:
     wxString text;
     int number;
     long extra;
+    wxArrayString uids;
   };
   CRequestRecorder()
   {
     Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
-      m_Requests.push_back({event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong()});
+      m_Requests.push_back(
+          {event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong(), CWriteReport::UidsOf(event)});
     });
   }
   std::vector<Request> m_Requests;
@@ -113,6 +115,9 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
     Plumetra_SetTrayStatus(2, L"Work");
     Plumetra_EventWritten(true, L"Work");
     Plumetra_EventWritten(false, L"Home");
+    wxArrayString uids;
+    uids.Add(L"entry");
+    Plumetra_ItemsWritten(true, L"Home", uids);
     Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler,
                           CCalendarManager::MODE_MERGE);
   });
@@ -121,13 +126,16 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   EXPECT_EQ(1u, app.m_CalendarManager->m_PendingComponents.count(L"s"));
   wxTheApp->ProcessPendingEvents();
 
+  wxArrayString named;
+  named.Add(L"entry");
   const CRequestRecorder::Request expected[] = {
-      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
-      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0},
-      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0},
-      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0},
+      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516, {}},
+      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0, {}},
+      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0, {}},
+      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0, {}},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1, {}},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0, {}},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 1, named},
   };
   ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), recorder.m_Requests.size());
   for (size_t i = 0; i < recorder.m_Requests.size(); ++i)
@@ -137,6 +145,7 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
     EXPECT_EQ(expected[i].text, recorder.m_Requests[i].text);
     EXPECT_EQ(expected[i].number, recorder.m_Requests[i].number);
     EXPECT_EQ(expected[i].extra, recorder.m_Requests[i].extra);
+    EXPECT_EQ(expected[i].uids, recorder.m_Requests[i].uids);
   }
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 

@@ -210,6 +210,42 @@ TEST_F(AtomicFileTest, AFailureLeavesTheOldFileWholeAndNoTemporaryFile)
   }
 }
 
+// A writer whose target another program changed since the content was made
+// from it must not rename over that change. Its check is asked with the
+// content on the disk beside the target, right before the rename; a "no"
+// keeps the target as it is, and nothing failed.
+TEST_F(AtomicFileTest, TheCallersLastCheckKeepsATargetThatChanged)
+{
+  for (const bool unchanged : {false, true})
+  {
+    SCOPED_TRACE(unchanged ? "unchanged" : "changed");
+    const wxString target = File(L"calendar.ics");
+    Put(target, "theirs", 0640);
+    std::vector<std::string> beside;  // what the folder held when the check was asked
+    const size_t logged = testing_seams::LogLines().size();
+    const bool replaced = CAtomicFile::ReplaceFilled(
+        target,
+        [](const wxString& temporary) {
+          std::ofstream out(temporary.fn_str(), std::ios::binary | std::ios::trunc);
+          return static_cast<bool>(out << "ours");
+        },
+        0600,
+        [&] {
+          for (const std::string& entry : Entries())
+            beside.push_back(Get(File(entry)));
+          return unchanged;
+        });
+    EXPECT_EQ(unchanged, replaced);
+    EXPECT_EQ((std::vector<std::string>{"ours", "theirs"}), beside);
+    EXPECT_EQ(unchanged ? "ours" : "theirs", Get(target));
+    EXPECT_EQ(0640u, ModeOf(target));
+    EXPECT_EQ(std::vector<std::string>{"calendar.ics"}, Entries());
+    const wxArrayString& lines = testing_seams::LogLines();
+    for (size_t i = logged; i < lines.size(); ++i)
+      EXPECT_FALSE(lines[i].Contains(L"ERROR")) << lines[i];
+  }
+}
+
 TEST_F(AtomicFileTest, NothingIsCreatedWhereTheTargetCannotBe)
 {
   // A missing folder is not created.
