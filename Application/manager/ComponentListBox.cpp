@@ -152,6 +152,7 @@ void CComponentListBox::SetFilter(const wxString& filter)
   SetItemCount(m_Visible.size());
   SelectPlaces(selected);
   RefreshAll();
+  RenewHoverText();
   // The rows may have been filled for it just now.
   SortAhead();
 }
@@ -569,12 +570,24 @@ void CComponentListBox::OnMouseOver(wxMouseEvent& event)
 
 void CComponentListBox::OnTimer(wxTimerEvent& /*event*/)
 {
+  SetHoverText();
+}
+
+void CComponentListBox::SetHoverText()
+{
   // Where the pointer rests now: it may have left the list since it last moved.
   const Hit hit = HitAt(PointerPosition());
   const wxString text =
       hit.row ? CComponentListInput::HoverText(hit.zone, *hit.row, m_Formats, CClock::Now()) : wxString();
   if (text != GetToolTipText())
     SetToolTip(text);
+}
+
+void CComponentListBox::RenewHoverText()
+{
+  // Without a tooltip up nothing is made: one comes only after a rest.
+  if (!GetToolTipText().empty())
+    SetHoverText();
 }
 
 void CComponentListBox::OnMouseDown(wxMouseEvent& event)

@@ -72,6 +72,7 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
   BindCommands();
   BindFileCommands();
+  m_StoreRegistration = m_Context.program.store.AddObserver(this);
 
   m_ActiveFilter = settings.m_ManagerActiveFilter.m_Value;
   ToggleToolbutton(m_ActiveFilter);
@@ -349,7 +350,12 @@ void CDialogNewManager::UpdateToolbuttonStatus()
     for (int id : c_SelectionCommands)
       if (wxMenuItem* item = bar->GetMenu(1)->FindItem(id))
         item->Enable(selected > 0);
-  UpdateDetails(total, selected);
+  // A large store's rows come after the window: until then the list is
+  // empty, not the calendar.
+  if (m_ListBox && m_DetailsText && m_ListBox->IsBuilding() && m_ListBox->GetRowCount() == 0)
+    m_DetailsText->SetLabel(_("Loading items..."));
+  else
+    UpdateDetails(total, selected);
 }
 
 void CDialogNewManager::UpdateDetails(unsigned long total, unsigned long selected)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -15,6 +16,7 @@
 
 #include "manager/ManagerHost.h"
 #include "manager/ManagerIds.h"
+#include "model/CalendarObserver.h"
 #include "model/ManagerRow.h"
 #include "windows/CustomEvent.h"
 #include "windows/ProgramContext.h"
@@ -45,7 +47,7 @@ struct ManagerContext
   wxString applicationTitle;
 };
 
-class CDialogNewManager : public wxFrame
+class CDialogNewManager : public wxFrame, private CCalendarObserver
 {
  public:
   // Builds the window hidden; the creator shows it. Without its dialog
@@ -168,6 +170,9 @@ class CDialogNewManager : public wxFrame
   // none stored.
   static wxString BackupReport(const wxArrayString& stored);
 
+  // The selected rows' UIDs whose items the store still holds, in row
+  // order: a row may outlive its item until the rows are built anew.
+  wxArrayString SelectedItemGuids() const;
   // The stored sort column of the tab in view (negative: descending).
   int SortColumn() const;
   // The sort button's label for a sort column on either tab (untranslated
@@ -219,5 +224,14 @@ class CDialogNewManager : public wxFrame
   // window goes.
   void FinishRestore();
 
+  // The rebuild after a change of the store (custom event 2009) brings
+  // what changed; items that left the store leave the list before that.
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override {}
+  void OnComponentRemoved(const wxString& uid, const CStoreChange& change) override;
+  // Takes the rows of the items removed so far out of the list.
+  void RemoveDeletedRows();
+
   ManagerContext m_Context;
+  std::unordered_set<wxString> m_RemovedUids;  // since RemoveDeletedRows
+  CCalendarObserverRegistration m_StoreRegistration;
 };

@@ -195,11 +195,40 @@ void CDialogNewManager::OnButtonNew(wxCommandEvent& /*event*/)
   OpenEditor(wxString());
 }
 
+wxArrayString CDialogNewManager::SelectedItemGuids() const
+{
+  wxArrayString held;
+  if (!m_ListBox)
+    return held;
+  CCalendarManager& store = m_Context.program.store;
+  for (const wxString& uid : m_ListBox->GetSelectedItemGuids())
+    if (store.GetComponent(uid))
+      held.Add(uid);
+  return held;
+}
+
+void CDialogNewManager::OnComponentRemoved(const wxString& uid, const CStoreChange& /*change*/)
+{
+  // Gathered and taken out once: a delete of many items tells of each,
+  // and the store is still in the middle of its change here.
+  if (m_RemovedUids.empty())
+    CallAfter([this] { RemoveDeletedRows(); });
+  m_RemovedUids.insert(uid);
+}
+
+void CDialogNewManager::RemoveDeletedRows()
+{
+  if (m_RemovedUids.empty() || !m_ListBox)
+    return;
+  const std::unordered_set<wxString> removed = std::move(m_RemovedUids);
+  m_RemovedUids.clear();
+  m_ListBox->RemoveRows(removed);
+  UpdateToolbuttonStatus();
+}
+
 void CDialogNewManager::OnButtonEdit(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  const wxArrayString uids = m_ListBox->GetSelectedItemGuids();
+  const wxArrayString uids = SelectedItemGuids();
   if (uids.size() > c_EditorsWithoutQuestion &&
       CDialogMessage::Question(
           this, L"Plumetra",
@@ -212,9 +241,8 @@ void CDialogNewManager::OnButtonEdit(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  const wxArrayString selected = m_ListBox->GetSelectedItemGuids();
+  // Rows of items deleted already are not asked about again.
+  const wxArrayString selected = SelectedItemGuids();
   if (selected.empty())
     return;
   const wxString question = selected.size() == 1
@@ -227,6 +255,9 @@ void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
   CCalendarManager& store = m_Context.program.store;
   wxArrayString remaining = CManagerCommandRules::DeletionSet(store, selected);
   store.DeleteComponents(remaining);
+  // The deleted rows go now: a large store's rows built anew come a
+  // second or more later.
+  RemoveDeletedRows();
   RefreshList(true);
   if (remaining.empty())
     return;
