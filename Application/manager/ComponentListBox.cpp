@@ -663,8 +663,10 @@ void CComponentListBox::OnKeyDown(wxKeyEvent& event)
 {
   switch (event.GetKeyCode())
   {
-    case WXK_RETURN: PostCommand(CUSTOM_EVENT_MANAGER_EDIT, wxString(), 0); break;
-    case WXK_DELETE: PostCommand(CUSTOM_EVENT_MANAGER_DELETE, wxString(), 0); break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: PostCommand(CUSTOM_EVENT_MANAGER_EDIT, wxString(), 0); break;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: PostCommand(CUSTOM_EVENT_MANAGER_DELETE, wxString(), 0); break;
     case 'A':
       if (event.ControlDown())
         SelectAllRows();

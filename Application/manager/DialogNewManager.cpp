@@ -34,7 +34,7 @@ const int c_SelectionCommands[] = {ID_EDIT, ID_DELETE, ID_COPY, ID_MOVE, ID_CHAN
 
 wxMenuItem* Append(wxMenu* menu, int id, const wxString& label, const wxString& icon)
 {
-  return CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr);
+  return CContextMenu::AppendMenuItem(menu, id, label, icon, CDialogNewManager::ShortcutText(id), false, nullptr);
 }
 }  // namespace
 
@@ -64,6 +64,10 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   if (wxWindow* search = CreateSearch(m_ToolPanel))
     if (wxSizer* sizer = m_ToolPanel->GetSizer())
       sizer->Add(search, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
+  // Made after the window's layout, the list came last of all, after the
+  // Close button: Tab from the search field, where the window opens, goes
+  // to the rows below it.
+  m_ListBox->MoveAfterInTabOrder(m_ToolPanel);
 
   Bind(wxEVT_CUSTOM_EVENT, &CDialogNewManager::OnRefreshList, this, CUSTOM_EVENT_REFRESH_MANAGER);
   Bind(wxEVT_LISTBOX, &CDialogNewManager::OnComponentSelected, this, ID_LIST);
@@ -252,6 +256,18 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
   field->SetMinSize(wxSize(field->FromDIP(180), 32));
   sizer->Layout();
   return field;
+}
+
+wxString CDialogNewManager::ShortcutText(int id)
+{
+  switch (id)
+  {
+    case ID_EDIT: return _("Enter");
+    case ID_DELETE: return _("Del");
+    case ID_SELECT_ALL: return _("Ctrl-A");
+    case ID_CLOSE: return _("Esc");
+    default: return wxString();
+  }
 }
 
 CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const

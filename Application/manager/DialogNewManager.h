@@ -25,6 +25,7 @@
 class wxContextMenuEvent;
 class wxFocusEvent;
 class wxKeyEvent;
+class wxMenuEvent;
 class wxMenu;
 class wxMenuItem;
 class wxPanel;
@@ -110,7 +111,13 @@ class CDialogNewManager : public wxFrame, private CCalendarObserver
   // The event's int is the row index.
   void OnComponentDoubleClick(wxCommandEvent& event);
   void OnMenuClose(wxCommandEvent& event);
+  // Escape closes the window like "Close", unless a backup, restore,
+  // import or export runs or a menu of the window is open.
   void OnCharHook(wxKeyEvent& event);
+  // Count the menus of the window that are open: the menu bar's and pop-ups on
+  // the window.
+  void OnMenuShown(wxMenuEvent& event);
+  void OnMenuHidden(wxMenuEvent& event);
   // Keeps the window wide enough for its toolbar.
   void OnFocus(wxFocusEvent& event);
 
@@ -128,6 +135,10 @@ class CDialogNewManager : public wxFrame, private CCalendarObserver
   wxMenu* CreateSortMenu() const;
   // The list's context menu for `selected` rows (caller owns it).
   static wxMenu* CreateListMenu(size_t selected);
+  // The key that runs a command of the window, as its menus show it
+  // beside the label (translated); "" for a command without one. Enter,
+  // Delete and Control+A act in the list, Escape in the whole window.
+  static wxString ShortcutText(int id);
   // The menu bar's menus as submenus of one pop-up (caller owns it); null
   // without a menu bar.
   wxMenu* CreateMenuBarMenu() const;
@@ -182,6 +193,7 @@ class CDialogNewManager : public wxFrame, private CCalendarObserver
   CComponentListBox* m_ListBox = nullptr;  // id 1003
   wxString m_DialogName = WINDOW_NAME_NEW_MANAGER;
   bool m_Busy = false;                           // a backup, restore, import or export runs
+  int m_OpenMenus = 0;                           // menus of the window open now
   bool m_Restoring = false;                      // a restore unpacks: the file commands wait
   bool m_ShowTodos = false;                      // the Tasks tab is active
   int m_ActiveFilter = 1014;                     // 1014 original, 1015 current, 1016 upcoming

@@ -41,6 +41,8 @@ IcalComponentPtr Clone(CalendarComponent* record)
 void CDialogNewManager::BindCommands()
 {
   Bind(wxEVT_CHAR_HOOK, &CDialogNewManager::OnCharHook, this);
+  Bind(wxEVT_MENU_OPEN, &CDialogNewManager::OnMenuShown, this);
+  Bind(wxEVT_MENU_CLOSE, &CDialogNewManager::OnMenuHidden, this);
   Bind(wxEVT_SET_FOCUS, &CDialogNewManager::OnFocus, this);
   for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_MENU})
   {
@@ -421,11 +423,26 @@ void CDialogNewManager::OnMenuClose(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnCharHook(wxKeyEvent& event)
 {
-  if (event.GetKeyCode() == WXK_ESCAPE && !m_Busy)
+  // A menu bar opened with F10 leaves the keys to the window, which sees
+  // them before the menu: its Escape is the menu's.
+  if (event.GetKeyCode() == WXK_ESCAPE && !m_Busy && m_OpenMenus == 0)
   {
     Close();
     return;
   }
+  event.Skip();
+}
+
+void CDialogNewManager::OnMenuShown(wxMenuEvent& event)
+{
+  ++m_OpenMenus;
+  event.Skip();
+}
+
+void CDialogNewManager::OnMenuHidden(wxMenuEvent& event)
+{
+  if (m_OpenMenus > 0)
+    --m_OpenMenus;
   event.Skip();
 }
 

@@ -363,6 +363,8 @@ TEST_F(ListInput, KeysPostEditAndDeleteAndControlASelectsEveryRow)
   } const cases[] = {
       {"Return", WXK_RETURN, false, {{CUSTOM_EVENT_MANAGER_EDIT, "", 0}}, 0},
       {"Delete", WXK_DELETE, false, {{CUSTOM_EVENT_MANAGER_DELETE, "", 0}}, 0},
+      {"KeypadEnter", WXK_NUMPAD_ENTER, false, {{CUSTOM_EVENT_MANAGER_EDIT, "", 0}}, 0},
+      {"KeypadDelete", WXK_NUMPAD_DELETE, false, {{CUSTOM_EVENT_MANAGER_DELETE, "", 0}}, 0},
       {"AAlone", 'A', false, {}, 0},
       {"ControlA", 'A', true, {}, 3},
   };
