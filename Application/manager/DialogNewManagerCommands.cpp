@@ -1,6 +1,8 @@
 // The manager window's commands on the listed items: new, edit, delete,
 // copy and move, change fields, the list's alarm and status resets, the
 // selection commands, the search field, and closing by key.
+#include <iterator>
+
 #include <libical/ical.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -222,8 +224,12 @@ void CDialogNewManager::RemoveDeletedRows()
 {
   if (m_RemovedUids.empty() || !m_ListBox)
     return;
-  const std::unordered_set<wxString> removed = std::move(m_RemovedUids);
+  std::unordered_set<wxString> removed = std::move(m_RemovedUids);
   m_RemovedUids.clear();
+  // An item taken out and put back under its UID meanwhile stays.
+  CCalendarManager& store = m_Context.program.store;
+  for (auto it = removed.begin(); it != removed.end();)
+    it = store.GetComponent(*it) ? removed.erase(it) : std::next(it);
   m_ListBox->RemoveRows(removed);
   UpdateToolbuttonStatus();
 }

@@ -185,6 +185,20 @@ TEST_F(ManagerWindow, AnItemDeletedElsewhereLeavesTheListAndNoCommandAsksAboutIt
   EXPECT_FALSE(m_Window->m_DeleteButton->m_Enabled);
 }
 
+// An item taken out and put back under its UID in one turn, as a calendar
+// that replaces its items does, keeps its row.
+TEST_F(ManagerWindow, AnItemPutBackUnderItsUidKeepsItsRow)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  m_Store.DeleteComponent(L"a", nullptr, true, false);
+  m_Store.DeleteComponent(L"b", nullptr, true, false);
+  Add("VEVENT", {"UID:a", "SUMMARY:Alpha", "DTSTART:20260611T100000", "DTEND:20260611T110000"});
+  Flush();
+  ASSERT_TRUE(PumpUntil(2000, [&] { return m_Window->m_ListBox->GetItemCount() == 2; }));
+  EXPECT_EQ((std::vector<std::string>{"old", "a"}), Shown());
+}
+
 // The window over a store too large to build its rows at once: they come
 // after the window, built beside the event loop.
 struct ManagerWindowRowsBuiltLater : ManagerWindow
