@@ -152,6 +152,7 @@ void CComponentListBox::SetFilter(const wxString& filter)
   SetItemCount(m_Visible.size());
   SelectPlaces(selected);
   RefreshAll();
+  RenewHoverText();
   // The rows may have been filled for it just now.
   SortAhead();
 }
@@ -569,12 +570,24 @@ void CComponentListBox::OnMouseOver(wxMouseEvent& event)
 
 void CComponentListBox::OnTimer(wxTimerEvent& /*event*/)
 {
+  SetHoverText();
+}
+
+void CComponentListBox::SetHoverText()
+{
   // Where the pointer rests now: it may have left the list since it last moved.
   const Hit hit = HitAt(PointerPosition());
   const wxString text =
       hit.row ? CComponentListInput::HoverText(hit.zone, *hit.row, m_Formats, CClock::Now()) : wxString();
   if (text != GetToolTipText())
     SetToolTip(text);
+}
+
+void CComponentListBox::RenewHoverText()
+{
+  // Without a tooltip up nothing is made: one comes only after a rest.
+  if (!GetToolTipText().empty())
+    SetHoverText();
 }
 
 void CComponentListBox::OnMouseDown(wxMouseEvent& event)
@@ -650,8 +663,10 @@ void CComponentListBox::OnKeyDown(wxKeyEvent& event)
 {
   switch (event.GetKeyCode())
   {
-    case WXK_RETURN: PostCommand(CUSTOM_EVENT_MANAGER_EDIT, wxString(), 0); break;
-    case WXK_DELETE: PostCommand(CUSTOM_EVENT_MANAGER_DELETE, wxString(), 0); break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: PostCommand(CUSTOM_EVENT_MANAGER_EDIT, wxString(), 0); break;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: PostCommand(CUSTOM_EVENT_MANAGER_DELETE, wxString(), 0); break;
     case 'A':
       if (event.ControlDown())
         SelectAllRows();

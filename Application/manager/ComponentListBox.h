@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -76,6 +77,11 @@ class CComponentListBox : public wxVListBox
   // Sorts the rows it holds again, keeping selection and scroll position.
   void SortList(int sortColumn);
   void ClearItems();
+  // Takes the rows of these UIDs out of the list at once, ahead of the
+  // rows built anew: their items left the store, and a large store's new
+  // rows take a second or more to come. The other rows keep their
+  // selection.
+  void RemoveRows(const std::unordered_set<wxString>& uids);
   // Lower-cases and keeps the search text (CManagerSearch) and shows the
   // rows it passes, in sort order. Shown rows that were selected stay so.
   void SetFilter(const wxString& filter);
@@ -157,6 +163,14 @@ class CComponentListBox : public wxVListBox
   // Queues a command for the manager window on the list; it travels up.
   void PostCommand(int id, const wxString& text, int value);
   bool HoldsRow(const wxString& uid) const;
+  // The tooltip for what lies under the pointer now.
+  void SetHoverText();
+  // A tooltip already up is made again after the rows under the pointer
+  // changed (a sort, a search, new rows), so that it never tells of the
+  // row that lay there before.
+  void RenewHoverText();
+  // Leaves out of `order` the places of rows that RemoveRows took away.
+  void DropRemoved(std::vector<size_t>& order) const;
   // Forgets the rows, their order, keys, search texts and fill.
   void DropRows();
   // Shows `rows` in place of those shown, sorted by c_SortColumn and
@@ -217,6 +231,9 @@ class CComponentListBox : public wxVListBox
   std::unique_ptr<CManagerSortKeys> m_Keys;  // of m_Items
   std::vector<size_t> m_Order;             // places in m_Items, in sort order
   std::vector<size_t> m_Visible;           // those the search passes, in the same order
+  // By place in m_Items: 1 for a row RemoveRows took away; empty while
+  // there is none.
+  std::vector<char> m_Removed;
   CManagerRowFill m_Fill;                  // of the rows that are not m_Filled
   // What BuildListItems was asked, until its rows are shown.
   struct PendingRows

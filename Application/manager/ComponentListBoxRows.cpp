@@ -198,6 +198,7 @@ void CComponentListBox::TakeRows(CListBoxComponentRows rows, std::unique_ptr<CMa
       ScrollToRow(firstVisible);
   }
   RefreshAll();
+  RenewHoverText();
   SortAhead();
 }
 
@@ -306,11 +307,13 @@ void CComponentListBox::SortList(int sortColumn)
   if (SortReadsTexts(sortColumn))
     FinishFill();
   m_Order = m_Keys->Order(sortColumn, m_Formats.date);
+  DropRemoved(m_Order);
   ApplyFilter(m_Filter);
   SelectPlaces(selected);
   if (firstVisible < GetItemCount())
     ScrollToRow(firstVisible);
   RefreshAll();
+  RenewHoverText();
   // The rows may have been filled for it just now.
   SortAhead();
 }
@@ -319,6 +322,44 @@ void CComponentListBox::ClearItems()
 {
   CancelBuild();
   DropRows();
+  RenewHoverText();
+}
+
+void CComponentListBox::RemoveRows(const std::unordered_set<wxString>& uids)
+{
+  if (uids.empty())
+    return;
+  // The rows stay where they are in m_Items until the next rows come: the
+  // sort keys and search texts refer to them by place.
+  bool removed = false;
+  for (size_t place = 0; place < m_Items.size(); ++place)
+    if (uids.count(m_Items[place]->m_Guid))
+    {
+      if (m_Removed.empty())
+        m_Removed.assign(m_Items.size(), 0);
+      m_Removed[place] = 1;
+      removed = true;
+    }
+  if (!removed)
+    return;
+  DropRemoved(m_Order);
+  std::vector<size_t> shownNow = m_Visible;
+  DropRemoved(shownNow);
+  // As a search does: the toolkit keeps a selection by index.
+  const std::vector<char> selected = SelectedAmong(m_Visible, shownNow);
+  m_Visible = std::move(shownNow);
+  SetItemCount(m_Visible.size());
+  SelectPlaces(selected);
+  RefreshAll();
+  RenewHoverText();
+}
+
+void CComponentListBox::DropRemoved(std::vector<size_t>& order) const
+{
+  if (m_Removed.empty())
+    return;
+  order.erase(std::remove_if(order.begin(), order.end(), [this](size_t place) { return m_Removed[place] != 0; }),
+              order.end());
 }
 
 void CComponentListBox::DropRows()
@@ -329,6 +370,7 @@ void CComponentListBox::DropRows()
   SetItemCount(0);
   m_Visible.clear();
   m_Order.clear();
+  m_Removed.clear();
   auto dropped = std::make_shared<DroppedRows>();
   dropped->items = std::move(m_Items);
   dropped->keys = std::move(m_Keys);

@@ -34,7 +34,7 @@ const int c_SelectionCommands[] = {ID_EDIT, ID_DELETE, ID_COPY, ID_MOVE, ID_CHAN
 
 wxMenuItem* Append(wxMenu* menu, int id, const wxString& label, const wxString& icon)
 {
-  return CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr);
+  return CContextMenu::AppendMenuItem(menu, id, label, icon, CDialogNewManager::ShortcutText(id), false, nullptr);
 }
 }  // namespace
 
@@ -64,6 +64,10 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   if (wxWindow* search = CreateSearch(m_ToolPanel))
     if (wxSizer* sizer = m_ToolPanel->GetSizer())
       sizer->Add(search, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
+  // Made after the window's layout, the list came last of all, after the
+  // Close button: Tab from the search field, where the window opens, goes
+  // to the rows below it.
+  m_ListBox->MoveAfterInTabOrder(m_ToolPanel);
 
   Bind(wxEVT_CUSTOM_EVENT, &CDialogNewManager::OnRefreshList, this, CUSTOM_EVENT_REFRESH_MANAGER);
   Bind(wxEVT_LISTBOX, &CDialogNewManager::OnComponentSelected, this, ID_LIST);
@@ -72,6 +76,7 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
   BindCommands();
   BindFileCommands();
+  m_StoreRegistration = m_Context.program.store.AddObserver(this);
 
   m_ActiveFilter = settings.m_ManagerActiveFilter.m_Value;
   ToggleToolbutton(m_ActiveFilter);
@@ -253,6 +258,18 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
   return field;
 }
 
+wxString CDialogNewManager::ShortcutText(int id)
+{
+  switch (id)
+  {
+    case ID_EDIT: return _("Enter");
+    case ID_DELETE: return _("Del");
+    case ID_SELECT_ALL: return _("Ctrl-A");
+    case ID_CLOSE: return _("Esc");
+    default: return wxString();
+  }
+}
+
 CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const
 {
   return CManagerRowBuilder(m_Context.program.store, m_Context.program.alarms).BuildKeys(tasks, showMode);
@@ -349,7 +366,12 @@ void CDialogNewManager::UpdateToolbuttonStatus()
     for (int id : c_SelectionCommands)
       if (wxMenuItem* item = bar->GetMenu(1)->FindItem(id))
         item->Enable(selected > 0);
-  UpdateDetails(total, selected);
+  // A large store's rows come after the window: until then the list is
+  // empty, not the calendar.
+  if (m_ListBox && m_DetailsText && m_ListBox->IsBuilding() && m_ListBox->GetRowCount() == 0)
+    m_DetailsText->SetLabel(_("Loading items..."));
+  else
+    UpdateDetails(total, selected);
 }
 
 void CDialogNewManager::UpdateDetails(unsigned long total, unsigned long selected)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -15,6 +16,7 @@
 
 #include "manager/ManagerHost.h"
 #include "manager/ManagerIds.h"
+#include "model/CalendarObserver.h"
 #include "model/ManagerRow.h"
 #include "windows/CustomEvent.h"
 #include "windows/ProgramContext.h"
@@ -23,6 +25,7 @@
 class wxContextMenuEvent;
 class wxFocusEvent;
 class wxKeyEvent;
+class wxMenuEvent;
 class wxMenu;
 class wxMenuItem;
 class wxPanel;
@@ -45,7 +48,7 @@ struct ManagerContext
   wxString applicationTitle;
 };
 
-class CDialogNewManager : public wxFrame
+class CDialogNewManager : public wxFrame, private CCalendarObserver
 {
  public:
   // Builds the window hidden; the creator shows it. Without its dialog
@@ -108,7 +111,13 @@ class CDialogNewManager : public wxFrame
   // The event's int is the row index.
   void OnComponentDoubleClick(wxCommandEvent& event);
   void OnMenuClose(wxCommandEvent& event);
+  // Escape closes the window like "Close", unless a backup, restore,
+  // import or export runs or a menu of the window is open.
   void OnCharHook(wxKeyEvent& event);
+  // Count the menus of the window that are open: the menu bar's and pop-ups on
+  // the window.
+  void OnMenuShown(wxMenuEvent& event);
+  void OnMenuHidden(wxMenuEvent& event);
   // Keeps the window wide enough for its toolbar.
   void OnFocus(wxFocusEvent& event);
 
@@ -126,6 +135,10 @@ class CDialogNewManager : public wxFrame
   wxMenu* CreateSortMenu() const;
   // The list's context menu for `selected` rows (caller owns it).
   static wxMenu* CreateListMenu(size_t selected);
+  // The key that runs a command of the window, as its menus show it
+  // beside the label (translated); "" for a command without one. Enter,
+  // Delete and Control+A act in the list, Escape in the whole window.
+  static wxString ShortcutText(int id);
   // The menu bar's menus as submenus of one pop-up (caller owns it); null
   // without a menu bar.
   wxMenu* CreateMenuBarMenu() const;
@@ -168,6 +181,9 @@ class CDialogNewManager : public wxFrame
   // none stored.
   static wxString BackupReport(const wxArrayString& stored);
 
+  // The selected rows' UIDs whose items the store still holds, in row
+  // order: a row may outlive its item until the rows are built anew.
+  wxArrayString SelectedItemGuids() const;
   // The stored sort column of the tab in view (negative: descending).
   int SortColumn() const;
   // The sort button's label for a sort column on either tab (untranslated
@@ -177,6 +193,7 @@ class CDialogNewManager : public wxFrame
   CComponentListBox* m_ListBox = nullptr;  // id 1003
   wxString m_DialogName = WINDOW_NAME_NEW_MANAGER;
   bool m_Busy = false;                           // a backup, restore, import or export runs
+  int m_OpenMenus = 0;                           // menus of the window open now
   bool m_Restoring = false;                      // a restore unpacks: the file commands wait
   bool m_ShowTodos = false;                      // the Tasks tab is active
   int m_ActiveFilter = 1014;                     // 1014 original, 1015 current, 1016 upcoming
@@ -219,5 +236,14 @@ class CDialogNewManager : public wxFrame
   // window goes.
   void FinishRestore();
 
+  // The rebuild after a change of the store (custom event 2009) brings
+  // what changed; items that left the store leave the list before that.
+  void OnCalendarsChanged(const CStoreChange& /*change*/) override {}
+  void OnComponentRemoved(const wxString& uid, const CStoreChange& change) override;
+  // Takes the rows of the items removed so far out of the list.
+  void RemoveDeletedRows();
+
   ManagerContext m_Context;
+  std::unordered_set<wxString> m_RemovedUids;  // since RemoveDeletedRows
+  CCalendarObserverRegistration m_StoreRegistration;
 };

@@ -1,6 +1,8 @@
 // The manager window's commands on the listed items: new, edit, delete,
 // copy and move, change fields, the list's alarm and status resets, the
 // selection commands, the search field, and closing by key.
+#include <iterator>
+
 #include <libical/ical.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -41,6 +43,8 @@ IcalComponentPtr Clone(CalendarComponent* record)
 void CDialogNewManager::BindCommands()
 {
   Bind(wxEVT_CHAR_HOOK, &CDialogNewManager::OnCharHook, this);
+  Bind(wxEVT_MENU_OPEN, &CDialogNewManager::OnMenuShown, this);
+  Bind(wxEVT_MENU_CLOSE, &CDialogNewManager::OnMenuHidden, this);
   Bind(wxEVT_SET_FOCUS, &CDialogNewManager::OnFocus, this);
   for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_BUTTON, wxEVT_MENU})
   {
@@ -195,11 +199,44 @@ void CDialogNewManager::OnButtonNew(wxCommandEvent& /*event*/)
   OpenEditor(wxString());
 }
 
+wxArrayString CDialogNewManager::SelectedItemGuids() const
+{
+  wxArrayString held;
+  if (!m_ListBox)
+    return held;
+  CCalendarManager& store = m_Context.program.store;
+  for (const wxString& uid : m_ListBox->GetSelectedItemGuids())
+    if (store.GetComponent(uid))
+      held.Add(uid);
+  return held;
+}
+
+void CDialogNewManager::OnComponentRemoved(const wxString& uid, const CStoreChange& /*change*/)
+{
+  // Gathered and taken out once: a delete of many items tells of each,
+  // and the store is still in the middle of its change here.
+  if (m_RemovedUids.empty())
+    CallAfter([this] { RemoveDeletedRows(); });
+  m_RemovedUids.insert(uid);
+}
+
+void CDialogNewManager::RemoveDeletedRows()
+{
+  if (m_RemovedUids.empty() || !m_ListBox)
+    return;
+  std::unordered_set<wxString> removed = std::move(m_RemovedUids);
+  m_RemovedUids.clear();
+  // An item taken out and put back under its UID meanwhile stays.
+  CCalendarManager& store = m_Context.program.store;
+  for (auto it = removed.begin(); it != removed.end();)
+    it = store.GetComponent(*it) ? removed.erase(it) : std::next(it);
+  m_ListBox->RemoveRows(removed);
+  UpdateToolbuttonStatus();
+}
+
 void CDialogNewManager::OnButtonEdit(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  const wxArrayString uids = m_ListBox->GetSelectedItemGuids();
+  const wxArrayString uids = SelectedItemGuids();
   if (uids.size() > c_EditorsWithoutQuestion &&
       CDialogMessage::Question(
           this, L"Plumetra",
@@ -212,9 +249,8 @@ void CDialogNewManager::OnButtonEdit(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  const wxArrayString selected = m_ListBox->GetSelectedItemGuids();
+  // Rows of items deleted already are not asked about again.
+  const wxArrayString selected = SelectedItemGuids();
   if (selected.empty())
     return;
   const wxString question = selected.size() == 1
@@ -227,6 +263,9 @@ void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
   CCalendarManager& store = m_Context.program.store;
   wxArrayString remaining = CManagerCommandRules::DeletionSet(store, selected);
   store.DeleteComponents(remaining);
+  // The deleted rows go now: a large store's rows built anew come a
+  // second or more later.
+  RemoveDeletedRows();
   RefreshList(true);
   if (remaining.empty())
     return;
@@ -390,11 +429,26 @@ void CDialogNewManager::OnMenuClose(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnCharHook(wxKeyEvent& event)
 {
-  if (event.GetKeyCode() == WXK_ESCAPE && !m_Busy)
+  // A menu bar opened with F10 leaves the keys to the window, which sees
+  // them before the menu: its Escape is the menu's.
+  if (event.GetKeyCode() == WXK_ESCAPE && !m_Busy && m_OpenMenus == 0)
   {
     Close();
     return;
   }
+  event.Skip();
+}
+
+void CDialogNewManager::OnMenuShown(wxMenuEvent& event)
+{
+  ++m_OpenMenus;
+  event.Skip();
+}
+
+void CDialogNewManager::OnMenuHidden(wxMenuEvent& event)
+{
+  if (m_OpenMenus > 0)
+    --m_OpenMenus;
   event.Skip();
 }
 

@@ -149,7 +149,7 @@ wxMenu* CDialogNewManager::CreateListMenu(size_t selected)
 {
   auto* menu = new CContextMenu;
   const auto add = [&](int id, const wxString& label, const wxString& icon, bool enabled) {
-    CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr)->Enable(enabled);
+    CContextMenu::AppendMenuItem(menu, id, label, icon, ShortcutText(id), false, nullptr)->Enable(enabled);
   };
   add(ID_NEW, _("New"), L"add.png", true);
   add(ID_EDIT, _("Edit"), L"pencil.png", selected > 0);

@@ -363,6 +363,8 @@ TEST_F(ListInput, KeysPostEditAndDeleteAndControlASelectsEveryRow)
   } const cases[] = {
       {"Return", WXK_RETURN, false, {{CUSTOM_EVENT_MANAGER_EDIT, "", 0}}, 0},
       {"Delete", WXK_DELETE, false, {{CUSTOM_EVENT_MANAGER_DELETE, "", 0}}, 0},
+      {"KeypadEnter", WXK_NUMPAD_ENTER, false, {{CUSTOM_EVENT_MANAGER_EDIT, "", 0}}, 0},
+      {"KeypadDelete", WXK_NUMPAD_DELETE, false, {{CUSTOM_EVENT_MANAGER_DELETE, "", 0}}, 0},
       {"AAlone", 'A', false, {}, 0},
       {"ControlA", 'A', true, {}, 3},
   };
@@ -543,6 +545,66 @@ TEST_F(ListInput, TheTooltipExplainsWhatThePointerRestsOnWhenTheTimerFires)
     m_List->OnTimer(fired);
     EXPECT_EQ(c.tip, m_List->GetToolTipText());
   }
+}
+
+// Regression: a tooltip left up over a row went on telling of that row
+// after a sort had put another one under the resting pointer.
+TEST_F(ListInput, ATooltipUpTellsOfTheRowUnderThePointerAfterTheRowsChange)
+{
+  const wchar_t* const meeting = L"Meeting\n09:00 2026-06-13   [Home]";
+  struct Case
+  {
+    const char* name;
+    std::function<void(CPlayedList&)> change;
+    const wchar_t* tip;
+  } const cases[] = {
+      {"Sort", [](CPlayedList& list) { list.SortList(-MANAGER_SORT_START); }, meeting},
+      {"Search", [](CPlayedList& list) { list.SetFilter(L"meet"); }, meeting},
+      {"RowsRemoved", [](CPlayedList& list) { list.RemoveRows({L"lunch", L"task"}); }, meeting},
+      {"NewRows",
+       [](CPlayedList& list) { list.SetListItems(Rows({{"meet", "Meeting", June(13, 9)}}), true, MANAGER_SORT_START); },
+       meeting},
+      {"Cleared", [](CPlayedList& list) { list.ClearItems(); }, L""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_List->SetListItems(StartRows(), false, MANAGER_SORT_START);
+    m_List->m_Pointer = In(0, MANAGER_ZONE_TEXT);
+    wxTimerEvent fired(m_List->m_HoverTimer);
+    m_List->OnTimer(fired);
+    ASSERT_EQ(L"Lunch\n12:00 2026-06-11   [Home]", m_List->GetToolTipText());
+    c.change(*m_List);
+    EXPECT_EQ(c.tip, m_List->GetToolTipText());
+  }
+  // Without one up, none comes before the pointer rests.
+  m_List->SetListItems(StartRows(), false, MANAGER_SORT_START);
+  m_List->SetToolTip(wxString());
+  m_List->SortList(-MANAGER_SORT_START);
+  EXPECT_EQ(L"", m_List->GetToolTipText());
+}
+
+// The manager takes the rows of deleted items out before their store's
+// new rows come: sorts and searches until then must not bring them back.
+TEST_F(ListInput, RemovedRowsStayOutAndTheOthersKeepTheirSelection)
+{
+  m_List->Select(1, true);  // the task
+  m_List->Select(2, true);  // the meeting
+  m_List->RemoveRows({L"task", L"gone before"});
+  EXPECT_EQ((std::vector<std::string>{"lunch", "meet"}), Shown());
+  EXPECT_EQ(wxArrayString(1, L"meet"), m_List->GetSelectedItemGuids());
+  m_List->SortList(-MANAGER_SORT_START);
+  EXPECT_EQ((std::vector<std::string>{"meet", "lunch"}), Shown());
+  m_List->SetFilter(L"e");
+  EXPECT_EQ((std::vector<std::string>{"meet", "lunch"}), Shown());
+  EXPECT_EQ(wxArrayString(1, L"meet"), m_List->GetSelectedItemGuids());
+  std::vector<std::string> all;
+  for (const wxString& uid : m_List->GetAllItemGuids())
+    all.push_back(uid.ToStdString());
+  EXPECT_EQ((std::vector<std::string>{"meet", "lunch"}), all);
+  // New rows of the store bring back whatever it holds.
+  m_List->SetListItems(StartRows(), true, -MANAGER_SORT_START);
+  EXPECT_EQ((std::vector<std::string>{"meet", "task", "lunch"}), Shown());
 }
 
 TEST_F(ListInput, ASearchKeepsTheSortOrderAndTheSelectedRows)

@@ -18,6 +18,8 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
@@ -748,6 +750,94 @@ TEST_F(ManagerCommands, EscapeClosesUnlessBusy)
   m_Window->m_Busy = false;
   m_Window->GetEventHandler()->ProcessEvent(escape);
   EXPECT_TRUE(wxPendingDelete.Member(m_Window));
+  m_Window = nullptr;
+}
+
+// Regression: Tab from the search field, where the window opens, went to
+// Close and passed the rows by, so no row could be chosen with the keys
+// short of leaving the window's commands behind.
+TEST_F(ManagerCommands, ARowChosenWithTheKeysOpensWithEnterAndIsDeletedWithDelete)
+{
+  Open();
+  m_Window->Raise();
+  CComponentListBox* list = m_Window->m_ListBox;
+  wxUIActionSimulator keys;
+  // Without a window manager the keys go where the pointer is.
+  keys.MouseMove(m_Window->m_DetailsText->GetScreenRect().GetTopLeft());
+  ASSERT_TRUE(PumpUntil(3000, [&] { return wxWindow::FindFocus() == m_Window->m_SearchText; }));
+  keys.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil(3000, [&] { return wxWindow::FindFocus() == list; }));
+  keys.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil(3000, [&] { return list->GetSelectedCount() == 1; }));
+  EXPECT_EQ(wxArrayString(1, L"e1"), list->GetSelectedItemGuids());
+  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil(3000, [&] { return !m_Host->m_Editors.empty(); }));
+  EXPECT_EQ((std::vector<std::string>{"event e1"}), m_Host->m_Editors);
+  testing_seams::PrepareAnswer(wxID_YES);
+  keys.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil(3000, [&] { return !m_Store.GetComponent(L"e1"); }));
+  EXPECT_EQ(L"Do you want to delete the selected item?", Last().text);
+  EXPECT_EQ((std::vector<std::string>{"e2", "e3", "r1", "r2", "r3"}), Shown());
+}
+
+// Regression: the menus showed no keys, though Enter, Delete, Control+A
+// and Escape run their commands.
+TEST_F(ManagerCommands, TheMenusShowTheKeysOfTheirCommands)
+{
+  Open();
+  std::unique_ptr<wxMenu> list(CDialogNewManager::CreateListMenu(1));
+  wxMenuBar* bar = m_Window->GetMenuBar();
+  struct Row
+  {
+    int id;
+    const wchar_t* label;
+    bool inList;
+  } const rows[] = {
+      {1010, L"New", true},
+      {1007, L"Edit (Enter)", true},
+      {1006, L"Delete (Del)", true},
+      {1011, L"Copy to", true},
+      {2016, L"Select all (Ctrl-A)", false},
+      {2017, L"Select none", false},
+      {2004, L"Close (Esc)", false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.id);
+    ASSERT_NE(nullptr, bar->FindItem(row.id));
+    EXPECT_EQ(row.label, bar->FindItem(row.id)->GetItemLabelText());
+    if (row.inList)
+    {
+      EXPECT_EQ(row.label, list->FindItem(row.id)->GetItemLabelText());
+    }
+  }
+}
+
+// Regression: the window sees the keys of a menu bar opened with F10
+// before the menu does, and Escape meant to close that menu closed the
+// whole window.
+TEST_F(ManagerCommands, EscapeInAnOpenMenuClosesTheMenuOnly)
+{
+  Open();
+  m_Window->Raise();
+  wxWeakRef<wxWindow> window(m_Window);
+  wxUIActionSimulator keys;
+  keys.MouseMove(m_Window->m_DetailsText->GetScreenRect().GetTopLeft());
+  ASSERT_TRUE(PumpUntil(3000, [&] { return wxWindow::FindFocus() == m_Window->m_SearchText; }));
+  keys.Char(WXK_F10);
+  ASSERT_TRUE(PumpUntil(3000, [&] { return m_Window->m_OpenMenus > 0; }));
+  keys.Char(WXK_ESCAPE);
+  const bool menuClosed = PumpUntil(3000, [&] { return !window || m_Window->m_OpenMenus == 0; });
+  if (!window)
+    m_Window = nullptr;
+  ASSERT_TRUE(window) << "Escape closed the window";
+  ASSERT_TRUE(menuClosed);
+  EXPECT_FALSE(wxPendingDelete.Member(m_Window));
+  // With no menu open, Escape closes the window.
+  keys.Char(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil(3000, [&] { return !window || wxPendingDelete.Member(m_Window); }));
+  if (window)
+    m_Window->Destroy();
   m_Window = nullptr;
 }
 

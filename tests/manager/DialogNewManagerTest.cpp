@@ -166,6 +166,39 @@ TEST_F(ManagerWindow, TheStoresChangeNoticeBringsANewRowAndKeepsTheSelection)
   EXPECT_EQ(L"Total: 4 (Selected: 1)", Details());
 }
 
+// Regression: an item deleted outside the manager stayed listed and
+// selected, and Delete asked about it again, then deleted nothing.
+TEST_F(ManagerWindow, AnItemDeletedElsewhereLeavesTheListAndNoCommandAsksAboutIt)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ShowDeleteConfirmations.m_Value = true;
+  Open();
+  m_Window->m_ListBox->Select(1, true);  // "a"
+  m_Store.DeleteComponent(L"a", nullptr, true, false);
+  // In the same turn, before the list hears of it.
+  wxCommandEvent remove(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_MANAGER_DELETE);
+  m_Window->GetEventHandler()->ProcessEvent(remove);
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+  ASSERT_TRUE(PumpUntil(2000, [&] { return m_Window->m_ListBox->GetItemCount() == 2; }));
+  EXPECT_EQ((std::vector<std::string>{"old", "b"}), Shown());
+  EXPECT_EQ(L"Total: 2 (Selected: 0)", Details());
+  EXPECT_FALSE(m_Window->m_DeleteButton->m_Enabled);
+}
+
+// An item taken out and put back under its UID in one turn, as a calendar
+// that replaces its items does, keeps its row.
+TEST_F(ManagerWindow, AnItemPutBackUnderItsUidKeepsItsRow)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  m_Store.DeleteComponent(L"a", nullptr, true, false);
+  m_Store.DeleteComponent(L"b", nullptr, true, false);
+  Add("VEVENT", {"UID:a", "SUMMARY:Alpha", "DTSTART:20260611T100000", "DTEND:20260611T110000"});
+  Flush();
+  ASSERT_TRUE(PumpUntil(2000, [&] { return m_Window->m_ListBox->GetItemCount() == 2; }));
+  EXPECT_EQ((std::vector<std::string>{"old", "a"}), Shown());
+}
+
 // The window over a store too large to build its rows at once: they come
 // after the window, built beside the event loop.
 struct ManagerWindowRowsBuiltLater : ManagerWindow
@@ -222,6 +255,50 @@ TEST_F(ManagerWindowRowsBuiltLater, TheRowsShownStayUntilTheStoresChangeIsBuiltA
   EXPECT_EQ((std::vector<std::string>{"old", "a", "b", "new"}), Shown());
   EXPECT_EQ(wxArrayString(1, L"b"), m_Window->m_ListBox->GetSelectedItemGuids());
   EXPECT_EQ(L"Total: 4 (Selected: 1)", Details());
+}
+
+// Regression: at 100,000 items the deleted row stayed listed and selected
+// until the rows were built anew, and a second Delete meanwhile asked
+// about it again.
+TEST_F(ManagerWindowRowsBuiltLater, ADeletedRowLeavesAtOnceAndIsNotAskedAboutAgain)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ShowDeleteConfirmations.m_Value = true;
+  Open();
+  ASSERT_TRUE(Built());
+  m_Window->m_ListBox->Select(1, true);  // "a"
+  testing_seams::PrepareAnswer(wxID_YES);
+  wxCommandEvent remove(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_MANAGER_DELETE);
+  m_Window->GetEventHandler()->ProcessEvent(remove);
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_EQ(nullptr, m_Store.GetComponent(L"a"));
+  ASSERT_TRUE(m_Window->m_ListBox->IsBuilding());
+  EXPECT_EQ((std::vector<std::string>{"old", "b"}), Shown());
+  EXPECT_EQ(L"Total: 2 (Selected: 0)", Details());
+  EXPECT_FALSE(m_Window->m_DeleteButton->m_Enabled);
+  m_Window->GetEventHandler()->ProcessEvent(remove);
+  EXPECT_EQ(1u, testing_seams::ShownMessages().size());
+  ASSERT_TRUE(Built());
+  EXPECT_EQ((std::vector<std::string>{"old", "b"}), Shown());
+}
+
+// Regression: while a large store's rows were built the window said
+// "Total: 0 (Selected: 0)", as if the calendar were empty.
+TEST_F(ManagerWindowRowsBuiltLater, TheDetailsLineSaysTheRowsAreComingUntilTheyCome)
+{
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
+  m_Window = new CDialogNewManager(ManagerContext{m_Program.Context(), m_Host, m_Files, L"Plumetra"});
+  m_Window->Show();
+  ASSERT_TRUE(m_Window->m_ListBox->IsBuilding());
+  EXPECT_EQ(L"Loading items...", Details());
+  ASSERT_TRUE(Built());
+  EXPECT_EQ(L"Total: 3 (Selected: 0)", Details());
+  wxCommandEvent tasks(wxEVT_BUTTON, manager_ids::ID_TAB_TASKS);
+  m_Window->GetEventHandler()->ProcessEvent(tasks);
+  ASSERT_TRUE(m_Window->m_ListBox->IsBuilding());
+  EXPECT_EQ(L"Loading items...", Details());
+  ASSERT_TRUE(Built());
+  EXPECT_EQ(L"Total: 1 (Selected: 0)", Details());
 }
 
 TEST_F(ManagerWindow, ClosingKeepsTheDescriptionsSwitch)
