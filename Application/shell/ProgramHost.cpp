@@ -478,7 +478,8 @@ void CProgramHost::SetStartTime(long long seconds)
 
 bool CProgramHost::IsLoadingCalendars()
 {
-  return m_App.IsLoadingCalendars();
+  // Calendars read at once are in before the start's windows are drawn.
+  return !m_App.m_Initialized || m_App.IsLoadingCalendars();
 }
 
 CControlWindow* CApplicationScriptHost::GetControlWindow()
