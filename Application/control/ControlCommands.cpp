@@ -106,11 +106,11 @@ class COptionsHostOfControl : public COptionsHost
     wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
     m_Window->GetEventHandler()->AddPendingEvent(refresh);
   }
-  void ShowHelp(const wxString& page) override
+  void ShowHelp(const wxString& page, wxTopLevelWindow& over) override
   {
     // The application outlives its control window.
     if (m_Window && m_Application)
-      m_Application->ShowHelp(page);
+      m_Application->ShowHelp(page, &over);
   }
   void EnableMenuBar(bool enable) override
   {
@@ -315,7 +315,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case wxID_HELP:
     {
       const wxString page = event.GetString();
-      m_Program.windows.ShowHelp(page.empty() ? wxString(help_pages::c_Main) : page);
+      m_Program.windows.ShowHelp(page.empty() ? wxString(help_pages::c_Main) : page, nullptr);
       break;
     }
     case ID_EXIT:

@@ -32,7 +32,8 @@ class CControlHost
   virtual void OrganizeBackups(int keep) = 0;
   // Seconds since 1970 from which worker threads count "StartupDelaySecs".
   virtual void SetStartTime(long long seconds) = 0;
-  // The last refresh's calendars are still coming in.
+  // The start is not through yet, or the last refresh's calendars are
+  // still coming in.
   virtual bool IsLoadingCalendars() = 0;
 };
 

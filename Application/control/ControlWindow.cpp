@@ -439,6 +439,15 @@ void CControlWindow::RunTick()
     m_FirstTick = false;
     ShowTodayWindow(false);
   }
+  // The one sign that the start has put up what it shows, the today window
+  // last: what waits for the start's windows (a person reading the log, a
+  // test) waits for this line instead of a time. A reminder comes with its
+  // own tick.
+  if (!m_StartShown && !m_Host->IsLoadingCalendars())
+  {
+    m_StartShown = true;
+    CLog::Debug(L"The start's windows are shown");
+  }
 
   if (IsShown())
     Hide();

@@ -210,6 +210,7 @@ class CControlWindow : public wxFrame, public CMenuContext, public COpenEditors,
   wxDateTime m_LastDate;     // last seen by the tick
   int m_LastSaveCount = 0;   // pending-save counter seen by the last tick
   bool m_FirstTick = true;
+  bool m_StartShown = false;  // the tick told the start's windows are shown
   // The modeless box reused by 2002; weak, because closing all dialogs
   // destroys it behind this window's back.
   wxWeakRef<CDialogMessage> m_MessageDialog;

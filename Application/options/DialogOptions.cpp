@@ -417,7 +417,7 @@ void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
       break;
     }
   }
-  m_Context.host.ShowHelp(page);
+  m_Context.host.ShowHelp(page, *this);
 }
 
 void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)

@@ -57,8 +57,9 @@ class COptionsHost
   virtual ~COptionsHost() = default;
   // Queues the full settings refresh; it runs after the caller returns.
   virtual void RequestRefresh() = 0;
-  // The help book at `page` ("user/options.html#general").
-  virtual void ShowHelp(const wxString& page) = 0;
+  // The help book at `page` ("user/options.html#general"), above `over`,
+  // the dialog that asks.
+  virtual void ShowHelp(const wxString& page, wxTopLevelWindow& over) = 0;
   // The application menu bar's menus are off while the dialog is active.
   virtual void EnableMenuBar(bool enable) = 0;
 };

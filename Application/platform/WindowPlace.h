@@ -19,6 +19,17 @@ void ShowWhereAsked(wxTopLevelWindow& window);
 // Nothing for a window already shown.
 void RealizeForShow(wxTopLevelWindow& window);
 
+// For a top-level window made hidden, before the toolkit shows it (a frame
+// the help book makes): lays its content out at the size it was made with,
+// and keeps the content out of the first show until the window stands at a
+// real size. Nothing for a window already shown.
+void LayOutBeforeFirstShow(wxTopLevelWindow& window);
+
+// Keeps `window` stacked above `owner`, the window it was asked from, for as
+// long as `owner` exists; null: stacked on its own again. `window` is not
+// owned by `owner` and outlives it.
+void KeepAbove(wxTopLevelWindow& window, wxTopLevelWindow* owner);
+
 // Runs `scroll`, a scroll of `parent`'s contents that moves its children with
 // them (wxWindow::ScrollWindow), with its hidden children moved quietly too.
 void ScrollWithHiddenChildren(wxWindow& parent, const std::function<void()>& scroll);

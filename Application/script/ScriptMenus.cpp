@@ -22,6 +22,7 @@ extern "C"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
+#include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 
 namespace
@@ -131,6 +132,9 @@ void AddSubMenu(lua_State* state, wxMenu* menu, const wxString& key, int& counte
 
 // The window a script's pop-up menu hangs on: a hidden window cannot hold
 // one here. The shown window under the point first, then any shown one.
+// The reminder counts too: its buttons ask for menus, which GTK pops up
+// from the click on the window they hang on; hung on another window, each
+// warned "no trigger event for menu popup".
 bool PopUp(lua_State* state, wxMenu* menu, wxPoint screen)
 {
   SkinData* skins = LoadedSkins(state);
@@ -139,6 +143,8 @@ bool PopUp(lua_State* state, wxMenu* menu, wxPoint screen)
   CWindowArray windows = skins->WindowList();
   if (skins->todayWindow)
     windows.Add(skins->todayWindow.get());
+  if (skins->alarmWindow)
+    windows.Add(skins->alarmWindow.get());
   std::vector<CWindowContainer*> order;
   for (CWindowContainer* window : windows)
   {

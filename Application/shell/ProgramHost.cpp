@@ -24,6 +24,7 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/CalendarRead.h"
 #include "model/CalendarManager.h"
+#include "platform/WindowPlace.h"
 #include "shell/Plumetra.h"
 #include "util/Log.h"
 #include "util/LuaCall.h"
@@ -38,6 +39,22 @@ namespace
 {
 // How often a quit that waits for modal loops to return looks again.
 const int c_QuitRetryMs = 50;
+
+// The help book's viewer, whose frame is laid out before its first show.
+class CHelpController : public wxHtmlHelpController
+{
+ public:
+  using wxHtmlHelpController::wxHtmlHelpController;
+
+ protected:
+  wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+  {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    if (frame)
+      window_place::LayOutBeforeFirstShow(*frame);
+    return frame;
+  }
+};
 
 // The modal boxes open right now, innermost last: a quit request has to
 // end them, or the run would wait in a box nobody answers.
@@ -251,7 +268,7 @@ wxHtmlHelpController* CProgramHost::GetHelpController()
   }
   if (!m_HelpController)
   {
-    m_HelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    m_HelpController = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, nullptr);
     wxFileName book(CUtil::GetExecutablePath());
     book.SetFullName(wxString::Format(L"plumetra2-%s.htb", language));
     if (!book.FileExists())
@@ -276,10 +293,14 @@ void CProgramHost::EndHelp()
   }
 }
 
-void CProgramHost::ShowHelp(const wxString& page)
+void CProgramHost::ShowHelp(const wxString& page, wxTopLevelWindow* over)
 {
-  if (wxHtmlHelpController* help = GetHelpController())
-    help->DisplaySection(page);
+  wxHtmlHelpController* help = GetHelpController();
+  if (!help)
+    return;
+  help->DisplaySection(page);
+  if (wxFrame* frame = help->GetFrame())
+    window_place::KeepAbove(*frame, over);
 }
 
 wxString CProgramHost::Title()
@@ -469,7 +490,8 @@ void CProgramHost::SetStartTime(long long seconds)
 
 bool CProgramHost::IsLoadingCalendars()
 {
-  return m_App.IsLoadingCalendars();
+  // Calendars read at once are in before the start's windows are drawn.
+  return !m_App.m_Initialized || m_App.IsLoadingCalendars();
 }
 
 CControlWindow* CApplicationScriptHost::GetControlWindow()

@@ -43,7 +43,7 @@ class CProgramHost final : public CWindowHost, public CControlHost
                       const wxString& windowKey, const wxString& parentUid) override;
   void RefreshSettings() override;
   void ReloadSettings() override;
-  void ShowHelp(const wxString& page) override;
+  void ShowHelp(const wxString& page, wxTopLevelWindow* over) override;
   void Quit() override;
   wxString GetApplicationTitle() override;
   CWindowArray FindWindows(const wxString& key) override;

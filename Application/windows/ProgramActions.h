@@ -22,6 +22,7 @@
 
 class CWindowContainer;
 class CalendarComponent;
+class wxTopLevelWindow;
 class wxVariant;
 struct Action;
 
@@ -94,8 +95,9 @@ class CProgramActions
   // Replaces the settings in memory by the settings file's contents (a
   // restored backup's); the refresh is the caller's to ask for.
   virtual void ReloadSettings() = 0;
-  // The help book at `page` ("user/main.html", possibly with "#section").
-  virtual void ShowHelp(const wxString& page) = 0;
+  // The help book at `page` ("user/main.html", possibly with "#section"),
+  // kept above `over`, the window it was asked from (null: none).
+  virtual void ShowHelp(const wxString& page, wxTopLevelWindow* over) = 0;
   // Ends the open boxes and the main loop; the normal shutdown follows.
   virtual void Quit() = 0;
   // The title the program's windows and dialogs show.

@@ -339,6 +339,8 @@ void CWindowBase::ShowWindow(bool bringToFront)
     RedrawWindow(true, true);
     m_FadeStartTime = wxGetLocalTimeMillis().GetValue();
     m_FadeTimer.Start(c_FadeStepMs, wxTIMER_CONTINUOUS);
+    // Shown from now on, fading in: said as for a window shown at once.
+    LogShown();
     return;
   }
   m_Alpha = m_AlphaNormal;
@@ -347,6 +349,11 @@ void CWindowBase::ShowWindow(bool bringToFront)
     m_Impl.KeepAbove(nullptr);
   m_State = STATE_SHOWN;
   RedrawWindow(true, true);
+  LogShown();
+}
+
+void CWindowBase::LogShown() const
+{
   CLog::DebugArgs(L"Window %s shown (%i, %i, %i, %i)", m_Name, m_Position.x, m_Position.y, m_Size.x, m_Size.y);
 }
 

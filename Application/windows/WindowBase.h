@@ -160,6 +160,9 @@ class CWindowBase : public wxEvtHandler
   int TransparencyType() const;
 
  private:
+  // "Window <name> shown (x, y, w, h)": what waits for a window in the log
+  // reads this line.
+  void LogShown() const;
   // Starts the fade toward `target` after the "FadeDelay".
   void StartHoverFade(int target);
   bool FadesNatively() const;

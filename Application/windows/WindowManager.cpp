@@ -222,7 +222,11 @@ void CWindowManager::UpdateLink(const wxString& group, const wxString& key, cons
 
 wxRect CWindowManager::StoredRect(const wxString& skin, const wxString& window)
 {
-  return FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
+  // A place kept for another screen size is no place here: a home set up
+  // at 1920x1080 and started at 1366x768 had every window pushed against
+  // the right edge over the others, and under the panel. Such a window is
+  // placed as a new one, and the other size's places stay for its return.
+  return FindRect(GetGroup(skin, window), WindowKey(skin, window), false);
 }
 
 bool CWindowManager::HasValue(const wxString& skin, const wxString& window)

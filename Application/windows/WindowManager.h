@@ -80,12 +80,14 @@ class CWindowManager : public wxEvtHandler
   void UpdateEdge(const wxString& group, const wxString& key, int edge);
   void UpdateLink(const wxString& group, const wxString& key, const wxString& link);
 
-  // Whether the window has a place: one stored in "windows.ini" (a stored
-  // size alone is none), or else one given by the settings
+  // Whether the window has a place: one stored in "windows.ini" under its
+  // group (a stored size alone is none; a place stored for another screen
+  // size is none either), or else one given by the settings
   // ("WindowPositionX"/"WindowPositionY" for the pair).
   bool HasValue(const wxString& skin, const wxString& window);
   // The stored place, else the one the settings give; (-1, -1) for none.
   wxPoint GetPosition(const wxString& skin, const wxString& window);
+  // The stored size, from the nearest screen size where its group has none.
   wxSize GetSize(const wxString& skin, const wxString& window);
   // 0 when none.
   int GetEdge(const wxString& skin, const wxString& window);
@@ -121,7 +123,8 @@ class CWindowManager : public wxEvtHandler
   // Writes through the open file under the window's group and restarts the
   // flush timer, so a series of changes reaches the disk once.
   void WriteEntry(const wxString& group, const wxString& key, const std::function<void(wxFileConfig& file)>& write);
-  // The stored rectangle, whose position may be missing (-1).
+  // The rectangle stored under the window's own group, whose position may
+  // be missing (-1).
   wxRect StoredRect(const wxString& skin, const wxString& window);
   // The screen rectangles of the windows other than `window` that
   // FreePosition keeps clear of.

@@ -48,7 +48,7 @@ class CQuietWindowHost : public CWindowHost
   }
   void RefreshSettings() override {}
   void ReloadSettings() override {}
-  void ShowHelp(const wxString&) override {}
+  void ShowHelp(const wxString&, wxTopLevelWindow*) override {}
   void Quit() override {}
   wxString GetApplicationTitle() override { return L"Plumetra"; }
   CWindowArray FindWindows(const wxString&) override { return CWindowArray(); }

@@ -157,7 +157,7 @@ class CEditorHost : public testing_seams::CQuietWindowHost
   void SetDisplayMonth(const wxDateTime& date) override { m_Commands.m_Month = date; }
   wxDateTime GetDisplayMonth() override { return m_Commands.m_Month; }
   CWindowArray FindWindows(const wxString& key) override { return m_Commands.FindWindows(key); }
-  void ShowHelp(const wxString& page) override { m_Commands.m_Help.push_back(page); }
+  void ShowHelp(const wxString& page, wxTopLevelWindow*) override { m_Commands.m_Help.push_back(page); }
   void Quit() override { ++m_Commands.m_Exits; }
   wxString GetApplicationTitle() override { return L"Test"; }
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool, const wxString& windowKey,

@@ -43,10 +43,15 @@ const int c_Plain = W::SUPPORT_ALL_DESKTOPS | W::SUPPORT_CLICK_THROUGH | W::SUPP
 struct RecordingHost : COptionsHost
 {
   void RequestRefresh() override { ++refreshes; }
-  void ShowHelp(const wxString& page) override { help.push_back(page); }
+  void ShowHelp(const wxString& page, wxTopLevelWindow& over) override
+  {
+    help.push_back(page);
+    helpOver.push_back(&over);
+  }
   void EnableMenuBar(bool enable) override { menuBar.push_back(enable); }
   int refreshes = 0;
   std::vector<wxString> help;
+  std::vector<wxTopLevelWindow*> helpOver;
   std::vector<bool> menuBar;
 };
 
@@ -318,6 +323,7 @@ TEST_F(DialogOptionsTest, HelpOpensThePageOfTheShownPage)
     Click(CDialogOptions::ID_HELP);
     ASSERT_FALSE(m_Host.help.empty());
     EXPECT_EQ(help, m_Host.help.back());
+    EXPECT_EQ(m_Dialog, m_Host.helpOver.back()) << "kept above the dialog that asked";
   }
   EXPECT_FALSE(Closed());
 }

@@ -15,7 +15,7 @@ class CQuietOptionsHost : public COptionsHost
 {
  public:
   void RequestRefresh() override {}
-  void ShowHelp(const wxString&) override {}
+  void ShowHelp(const wxString&, wxTopLevelWindow&) override {}
   void EnableMenuBar(bool) override {}
 };
 

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -234,9 +237,11 @@ protected:
     m_Executable = std::string(PLUMETRA_STAGE_DIR) + "/plumetra";
   }
 
-  // Starts it and waits for its windows; 0 when it did not come up.
+  // Starts it and waits for its windows; 0 when it did not come up. The
+  // log read meanwhile is this start's: the last one's is gone first.
   pid_t StartUp(std::vector<std::string> arguments)
   {
+    wxRemoveFile(m_LogFile);
     const pid_t pid = Start(std::move(arguments));
     if (pid <= 0 || !WaitFor(60, [&] { return LogContains(m_LogFile, L"Redrawing all windows"); }))
       return 0;
@@ -423,48 +428,152 @@ protected:
     return wxRect(x, y, width, height);
   }
 
-  // The visible windows of the process with their frames, once two looks in
-  // a row agree (the window manager maps and places them after the start).
-  std::vector<Shown> Frames(pid_t pid)
+  // The skin windows the program shows once its start is through, with
+  // their frames as the window manager placed them. Read once, when the
+  // program has said so ("The start's windows are shown", and "Window <name>
+  // shown" for each of `later`, windows that come with ticks of their own,
+  // such as a reminder) and the X server shows every window the log says
+  // is up: never after a time that a loaded machine may outlast.
+  std::vector<Shown> Frames(pid_t pid, const std::vector<std::string>& later = {})
   {
-    // The first windows show before the calendars are in; the Today tile
-    // and the reminders come only once they are.
-    WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); });
-    // The windows that come after the load (the Today tile, a reminder)
-    // map a moment later on a busy machine: the reading counts once it has
-    // held for a while, not at its first repeat.
-    std::vector<Shown> last, now;
-    auto heldSince = std::chrono::steady_clock::now();
-    WaitFor(30, [&] {
-      last = now;
-      now.clear();
-      for (const wxString& id : wxSplit(wxString(OnDesktop("xdotool search --onlyvisible --pid " +
-                                                           std::to_string(pid))).Trim(), L'\n', 0))
+    const auto told = [&] {
+      const wxString log = ReadTextFile(m_LogFile);
+      return log.Contains(L"The start's windows are shown") &&
+             std::all_of(later.begin(), later.end(),
+                         [&](const std::string& name) { return log.Contains(L"Window " + name + L" shown ("); });
+    };
+    if (!WaitFor(60, told))
+    {
+      ADD_FAILURE() << "the program never said its windows are shown; log:\n" << ReadTextFile(m_LogFile);
+      return {};
+    }
+    const std::set<std::string> up = ShownInLog();
+    const auto mapped = [&] {
+      std::set<std::string> titles;
+      for (const std::string& id : OnDesktopWindows(pid)) titles.insert(Title(id));
+      return std::includes(titles.begin(), titles.end(), up.begin(), up.end());
+    };
+    if (!WaitFor(30, mapped))
+      ADD_FAILURE() << "not every window the log says is shown is mapped; log:\n" << ReadTextFile(m_LogFile);
+    std::vector<Shown> frames;
+    for (const std::string& id : OnDesktopWindows(pid))
+    {
+      Shown shown;
+      shown.title = Title(id);
+      // The status item's icon, titled after the program, sits in the
+      // panel; a menu is no skin window.
+      if (shown.title == "plumetra")
+        continue;
+      const std::string geometry = OnDesktop("xwininfo -id " + id);
+      const auto field = [&](const char* name) {
+        const size_t at = geometry.find(name);
+        return at == npos ? -1 : atoi(geometry.c_str() + at + strlen(name));
+      };
+      shown.rect = wxRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                          field("Height:"));
+      frames.push_back(shown);
+    }
+    std::sort(frames.begin(), frames.end(), [](const Shown& a, const Shown& b) { return a.title < b.title; });
+    return frames;
+  }
+
+  // Turns on more windows of the first start's skin, as the skin's
+  // settings page leaves them after they were ticked; the skin's name.
+  wxString TurnOnWindows(const std::vector<const wchar_t*>& names)
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    long count = settings.Read(L"ActiveSkins/Count", 0L);
+    const wxString skin = settings.Read(L"ActiveSkins/Window1/Skin", wxString());
+    for (const wchar_t* name : names)
+    {
+      const wxString group = wxString::Format(L"ActiveSkins/Window%li/", ++count);
+      settings.Write(group + L"Skin", skin);
+      settings.Write(group + L"Name", name);
+    }
+    settings.Write(L"ActiveSkins/Count", count);
+    EXPECT_TRUE(settings.Flush());
+    return skin;
+  }
+
+  // Each window inside the work area and hiding no other whole; apart from
+  // every other where `roomForAll`, else at least half of it in sight.
+  static void ExpectInSight(const std::vector<Shown>& shown, const wxRect& area, bool roomForAll)
+  {
+    std::ostringstream seen;
+    for (const Shown& window : shown)
+      seen << "\n  " << window.title << " at " << window.rect.x << "," << window.rect.y << " " << window.rect.width
+           << "x" << window.rect.height;
+    for (const Shown& window : shown)
+    {
+      SCOPED_TRACE(window.title + seen.str());
+      EXPECT_TRUE(area.Contains(window.rect)) << "inside the work area";
+      // The pixels of the window no other window lies over.
+      long long clear = 0;
+      for (int y = window.rect.y; y <= window.rect.GetBottom(); ++y)
+        for (int x = window.rect.x; x <= window.rect.GetRight(); ++x)
+          clear += std::none_of(shown.begin(), shown.end(), [&](const Shown& other) {
+            return &other != &window && other.rect.Contains(x, y);
+          });
+      const long long whole = static_cast<long long>(window.rect.width) * window.rect.height;
+      if (roomForAll)
       {
-        if (id.empty())
-          continue;
-        const std::string geometry = OnDesktop("xwininfo -id " + id.ToStdString());
-        Shown shown;
-        shown.title = wxString(OnDesktop("xdotool getwindowname " + id.ToStdString())).Trim().ToStdString();
-        // The status item's icon, titled after the program, sits in the panel.
-        if (shown.title == "plumetra")
-          continue;
-        const auto field = [&](const char* name) {
-          const size_t at = geometry.find(name);
-          return at == npos ? -1 : atoi(geometry.c_str() + at + strlen(name));
-        };
-        shown.rect = wxRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                            field("Height:"));
-        now.push_back(shown);
+        EXPECT_EQ(whole, clear) << "apart from every other window";
       }
-      std::sort(now.begin(), now.end(), [](const Shown& a, const Shown& b) { return a.title < b.title; });
-      const auto same = [](const Shown& a, const Shown& b) { return a.title == b.title && a.rect == b.rect; };
-      const auto reading = std::chrono::steady_clock::now();
-      if (now.empty() || !std::equal(now.begin(), now.end(), last.begin(), last.end(), same))
-        heldSince = reading;
-      return !now.empty() && reading - heldSince >= std::chrono::milliseconds(1500);
-    });
-    return now;
+      else
+      {
+        EXPECT_GE(2 * clear, whole) << "at least half of it in sight";
+      }
+      for (const Shown& other : shown)
+      {
+        if (&other != &window)
+        {
+          EXPECT_FALSE(window.rect.Contains(other.rect)) << "hides " << other.title << " whole";
+        }
+      }
+    }
+  }
+
+  // Whether the process shows a menu (GTK's pop-up menu window is mapped).
+  bool ShowsMenu(pid_t pid)
+  {
+    for (const std::string& id : OnDesktopWindows(pid))
+      if (OnDesktop("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != npos)
+        return true;
+    return false;
+  }
+
+  // The ids of the process's mapped windows.
+  std::vector<std::string> OnDesktopWindows(pid_t pid)
+  {
+    std::vector<std::string> ids;
+    for (const wxString& id :
+         wxSplit(wxString(OnDesktop("xdotool search --onlyvisible --pid " + std::to_string(pid))).Trim(), L'\n', 0))
+      if (!id.empty())
+        ids.push_back(id.ToStdString());
+    return ids;
+  }
+  std::string Title(const std::string& id)
+  {
+    return wxString(OnDesktop("xdotool getwindowname " + id)).Trim().ToStdString();
+  }
+
+  // The skin windows the log says are up: shown and not hidden since.
+  std::set<std::string> ShownInLog()
+  {
+    std::set<std::string> up;
+    for (const wxString& line : wxSplit(ReadTextFile(m_LogFile), L'\n', 0))
+    {
+      const int at = line.Find(L"DEBUG: Window ");
+      if (at == wxNOT_FOUND)
+        continue;
+      const wxString rest = line.Mid(at + 14);
+      if (rest.Contains(L" shown ("))
+        up.insert(rest.BeforeFirst(L'(').BeforeLast(L' ').BeforeLast(L' ').ToStdString());
+      else if (rest.EndsWith(L" hidden") || rest.EndsWith(L" hidden (was already though...)"))
+        up.erase(rest.BeforeFirst(L'(').Trim().BeforeLast(L' ').ToStdString());
+    }
+    return up;
   }
 
   static constexpr size_t npos = std::string::npos;

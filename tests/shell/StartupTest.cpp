@@ -558,58 +558,14 @@ TEST_P(LaterWindows, TakeAFreePlaceWhereThereIsOneAndHideNoWindowWhole)
     GTEST_SKIP() << why;
   const wxRect area = WorkArea();
   ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
-  {
-    // As the skin's settings page leaves them after the three were ticked.
-    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
-                          wxCONFIG_USE_LOCAL_FILE);
-    long count = settings.Read(L"ActiveSkins/Count", 0L);
-    const wxString skin = settings.Read(L"ActiveSkins/Window1/Skin", wxString());
-    ASSERT_EQ(screen.compositor ? "Nivelle4" : "Tintabria", skin.ToStdString());
-    for (const wchar_t* name : {L"Day", L"Large Calendar", L"Week"})
-    {
-      const wxString group = wxString::Format(L"ActiveSkins/Window%li/", ++count);
-      settings.Write(group + L"Skin", skin);
-      settings.Write(group + L"Name", name);
-    }
-    settings.Write(L"ActiveSkins/Count", count);
-    ASSERT_TRUE(settings.Flush());
-  }
+  EXPECT_EQ(screen.compositor ? "Nivelle4" : "Tintabria",
+            TurnOnWindows({L"Day", L"Large Calendar", L"Week"}).ToStdString());
 
   const pid_t pid = StartUp({"--debug"});
   ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
   const std::vector<Shown> shown = Frames(pid);
-  std::ostringstream seen;
-  for (const Shown& window : shown)
-    seen << "\n  " << window.title << " at " << window.rect.x << "," << window.rect.y << " " << window.rect.width
-         << "x" << window.rect.height;
-  ASSERT_GE(shown.size(), 6u) << "the first start's windows and the three turned on:" << seen.str();
-  for (const Shown& window : shown)
-  {
-    SCOPED_TRACE(window.title + seen.str());
-    EXPECT_TRUE(area.Contains(window.rect)) << "inside the work area";
-    // The pixels of the window no other window lies over.
-    long long clear = 0;
-    for (int y = window.rect.y; y <= window.rect.GetBottom(); ++y)
-      for (int x = window.rect.x; x <= window.rect.GetRight(); ++x)
-        clear += std::none_of(shown.begin(), shown.end(), [&](const Shown& other) {
-          return &other != &window && other.rect.Contains(x, y);
-        });
-    const long long whole = static_cast<long long>(window.rect.width) * window.rect.height;
-    if (screen.roomForAll)
-    {
-      EXPECT_EQ(whole, clear) << "apart from every other window";
-    }
-    else
-    {
-      EXPECT_GE(2 * clear, whole) << "at least half of it in sight";
-    }
-    for (const Shown& other : shown)
-    {
-      if (&other == &window)
-        continue;
-      EXPECT_FALSE(window.rect.Contains(other.rect)) << "hides " << other.title << " whole";
-    }
-  }
+  ASSERT_GE(shown.size(), 6u) << "the first start's windows and the three turned on";
+  ExpectInSight(shown, area, screen.roomForAll);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -654,6 +610,8 @@ TEST_F(ProgramOnDesktop, AWindowTheUserPlacedStaysWhereTheUserPutIt)
 }
 
 // The reminder had no buttons: nothing told a person to right-click it.
+// And each opening of its snooze-time menu had GTK warn "no trigger event
+// for menu popup" on the running program's standard error.
 struct ReminderButton
 {
   const char* name;
@@ -681,16 +639,14 @@ TEST_P(ReminderButtons, ClickingTheButtonDoesWhatTheAlarmMenuDoes)
                 L"DTSTAMP:20260101T000000Z\r\nDTSTART:" + start + L"\r\nDURATION:PT1H\r\nSUMMARY:Printer meeting\r\n"
                 L"BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
                 L"END:VEVENT\r\nEND:VCALENDAR\r\n");
+  m_OutputBase = (m_Root + L"program").ToStdString();
   const pid_t pid = StartUp({"--debug"});
   ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
-  const auto reminder = [&] {
-    for (const Shown& shown : Frames(pid))
-      if (wxString(shown.title).Contains(L"Alarm"))
-        return shown;
-    return Shown();
-  };
   Shown window;
-  ASSERT_TRUE(WaitFor(30, [&] { return !(window = reminder()).title.empty(); })) << ReadTextFile(m_LogFile);
+  for (const Shown& shown : Frames(pid, {"Alarm"}))
+    if (shown.title == "Alarm")
+      window = shown;
+  ASSERT_FALSE(window.title.empty()) << ReadTextFile(m_LogFile);
   EXPECT_TRUE(ReadTextFile(m_LogFile).Contains(c.skin)) << "the first start's skin";
 
   // The buttons' middles, from the skin: a row 24 high whose bottom is 10
@@ -698,10 +654,11 @@ TEST_P(ReminderButtons, ClickingTheButtonDoesWhatTheAlarmMenuDoes)
   const wxRect& r = window.rect;
   const int x = std::string(c.button) == "dismiss" ? r.width - 54 : std::string(c.button) == "choice" ? 109 : 54;
   const int y = r.height - 22;
-  OnDesktop(wxString::Format("xdotool mousemove %d %d sleep 0.3 click 1", r.x + x, r.y + y).ToStdString());
+  // The click once the pointer is there, the keys once the menu is.
+  OnDesktop(wxString::Format("xdotool mousemove --sync %d %d click 1", r.x + x, r.y + y).ToStdString());
   if (*c.keys)
   {
-    WaitFor(2, [] { return false; });
+    ASSERT_TRUE(WaitFor(20, [&] { return ShowsMenu(pid); })) << "the button's menu\n" << ReadTextFile(m_LogFile);
     OnDesktop(std::string("xdotool key --delay 150 ") + c.keys);
   }
 
@@ -711,7 +668,12 @@ TEST_P(ReminderButtons, ClickingTheButtonDoesWhatTheAlarmMenuDoes)
     const int section = text.Find(c.section);
     return section != wxNOT_FOUND && text.Mid(section).Contains(L"due-reminder");
   })) << ReadTextFile(alarms) << ReadTextFile(m_LogFile);
-  EXPECT_TRUE(WaitFor(10, [&] { return reminder().title.empty(); })) << "the reminder went";
+  EXPECT_TRUE(WaitFor(10, [&] {
+    const std::vector<std::string> ids = OnDesktopWindows(pid);
+    return std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return Title(id) == "Alarm"; });
+  })) << "the reminder went";
+  const wxString errors = ReadTextFile(wxString(m_OutputBase) + L".err");
+  EXPECT_FALSE(errors.Contains(L"Gtk-")) << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
-// Where desktop windows were left: positions per screen size with the
-// nearest size as fallback, the "windows.ini" file, and the links and
+// Where desktop windows were left: positions per screen size, sizes with
+// the nearest size as fallback, the "windows.ini" file, and the links and
 // screen edges derived from the windows' rectangles.
 #include <chrono>
 #include <thread>
@@ -106,6 +106,36 @@ TEST_F(WindowPlaces, AnUnknownScreenSizeFallsBackToTheNearestThatHoldsAPosition)
   EXPECT_FALSE(manager.HasValue(L"Blue", L"Side"));
 }
 
+// Fault pinned: a home set up at 1920x1080 and started at 1366x768 had
+// every window pushed against the right edge over the others, from the
+// places of the larger screen.
+TEST_F(WindowPlaces, APlaceKeptForAnotherScreenSizeIsNoPlaceHereAndStaysForItsReturn)
+{
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxString here = wxString::Format(L"%ix%i", screen.width, screen.height);
+  const wxString larger = wxString::Format(L"%ix%i", screen.width + 554, screen.height + 312);
+  WriteTextFile(File(), wxString::Format(L"[%s/Blue::Day]\nX=%i\nY=40\nW=500\nH=600\n"
+                                         L"[%s/Blue::Clock]\nX=30\nY=40\n",
+                                         larger, screen.width + 100, larger));
+  CWindowManager& manager = Manager();
+  for (const wchar_t* window : {L"Day", L"Clock"})
+  {
+    SCOPED_TRACE(window);
+    EXPECT_FALSE(manager.HasValue(L"Blue", window));
+    EXPECT_EQ(wxPoint(-1, -1), manager.GetPosition(L"Blue", window));
+  }
+  EXPECT_EQ(wxSize(500, 600), manager.GetSize(L"Blue", L"Day")) << "a size kept elsewhere still serves";
+
+  // Placed here as a new window, in this size's group only.
+  manager.SetPosition(L"Blue", L"Day", wxPoint(60, 70));
+  EXPECT_EQ(wxRect(60, 70, 500, 600), manager.FindRect(here, L"Blue::Day", false));
+  m_Manager.reset();
+  CWindowManager& reloaded = Manager();
+  EXPECT_EQ(wxPoint(60, 70), reloaded.GetPosition(L"Blue", L"Day"));
+  EXPECT_EQ(wxRect(screen.width + 100, 40, 500, 600), reloaded.FindRect(larger, L"Blue::Day", false));
+  EXPECT_EQ(wxRect(30, 40, -1, -1), reloaded.FindRect(larger, L"Blue::Clock", false));
+}
+
 TEST_F(WindowPlaces, APositionGivenInTheSettingsServesWhereNoneIsStored)
 {
   // Once placed by hand a window was always cascaded when "windows.ini" held
@@ -152,10 +182,10 @@ TEST_F(WindowPlaces, WhatIsWrittenComesBackAfterAReloadAsTheFileHoldsIt)
   const wxString group = wxString::Format(L"%ix%i", screen.width, screen.height);
   manager.UpdateRect(L"800x600", L"Blue::Month", wxRect(40, 50, 300, 200));
 
-  // A resize in a group that has no entry yet takes its position from the
-  // nearest size in memory, but only the size goes into the file.
+  // A resize in a group that has no entry yet takes no position from
+  // another size, in memory as in the file.
   manager.SetSize(L"Blue", L"Month", wxSize(320, 240));
-  EXPECT_EQ(wxRect(40, 50, 320, 240), manager.FindRect(group, L"Blue::Month", false));
+  EXPECT_EQ(wxRect(-1, -1, 320, 240), manager.FindRect(group, L"Blue::Month", false));
   manager.SetPosition(L"Blue", L"Tasks", wxPoint(5, 6));
   manager.SetEdge(L"Blue", L"Tasks", 12);
   manager.SetLink(L"Blue", L"Tasks", L"Blue::Month");
