@@ -382,6 +382,42 @@ TEST_P(DefaultSkinMonth, BusyDaysShowBoxesALineHighBelowTheNumberAndCountTheRest
   EXPECT_FALSE(month->m_MoreMarks.empty());
 }
 
+// At its size the window had room for one box a day and "+N" beside it:
+// nearly every day of a busy month hid its items behind the count.
+TEST_P(DefaultSkinMonth, AtItsSizeADayShowsThreeOfItsItems)
+{
+  // Wednesday 11 March: a third item beside its two; Tuesday: nine.
+  SaveFromEditor("wed", "20260311T080000");
+  for (int n = 0; n < 9; ++n)
+    SaveFromEditor("tue" + std::to_string(n), "20260310T0" + std::to_string(n + 1) + "0000");
+  CItemCalendar* month = Show<CItemCalendar>(GetParam());
+  ASSERT_NE(nullptr, month);
+  EXPECT_EQ(wxSize(430, 400), m_Window->m_SkinSize);
+  Save(L"three");
+
+  const auto boxesOn = [&](int day) {
+    int count = 0;
+    for (const auto& item : month->m_EventBoxes)
+    {
+      const auto* box = static_cast<const CItemScheduleEvent*>(item.get());
+      if (box->m_Date.IsValid() && box->m_Date.GetDay() == day)
+        ++count;
+    }
+    return count;
+  };
+  const auto markOn = [&](int day) {
+    for (const CItemCalendar::MoreMark& mark : month->m_MoreMarks)
+      if (mark.day.GetDay() == day)
+        return mark.text;
+    return wxString();
+  };
+  EXPECT_EQ(3, boxesOn(11));
+  EXPECT_EQ(L"", markOn(11));
+  // A busy day's third lane tells how many more it holds.
+  EXPECT_EQ(2, boxesOn(10));
+  EXPECT_EQ(L"+7", markOn(10));
+}
+
 TEST_P(DefaultSkinMonth, AChangeIsShownByTheWindowOnlyWhereItFalls)
 {
   ASSERT_NE(nullptr, Show<CItemCalendar>(GetParam()));
