@@ -114,6 +114,19 @@ class ItemCalendarWindow : public testing::Test
     return calendar;
   }
 
+  // An event box template that fills the box it is given, in the window
+  // NewWindow makes.
+  std::vector<std::unique_ptr<CItem>> BoxTemplate()
+  {
+    auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
+    for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
+                            std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
+      box->Set(key.first, key.second);
+    std::vector<std::unique_ptr<CItem>> templates;
+    templates.push_back(std::move(box));
+    return templates;
+  }
+
   CRecordingHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
   CStoreHost m_Services;
@@ -176,13 +189,7 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 }
 TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
-  auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
-                          std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
-    box->Set(key.first, key.second);
-  std::vector<std::unique_ptr<CItem>> templates;
-  templates.push_back(std::move(box));
-  CItemCalendar& calendar = Month(std::move(templates));
+  CItemCalendar& calendar = Month(BoxTemplate());
   ASSERT_TRUE(m_Window->Initialize(false));
 
   // Week rows of 20-pixel cells from Monday 23 February.
@@ -345,13 +352,7 @@ TEST_F(ItemCalendarWindow, WithEventBoxesABoxShowsItsItemAndTheRestOfItsDayLists
   for (const char* event : {"UID:second@elsewhere\r\nSUMMARY:Second\r\nDTSTART:20260319T130000\r\n",
                             "UID:third@elsewhere\r\nSUMMARY:Third\r\nDTSTART:20260319T150000\r\n"})
     Store(store, m_Handler.get(), event, CCalendarManager::MODE_MERGE);
-  auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
-                          std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
-    box->Set(key.first, key.second);
-  std::vector<std::unique_ptr<CItem>> templates;
-  templates.push_back(std::move(box));
-  CItemCalendar& calendar = Month(std::move(templates));
+  CItemCalendar& calendar = Month(BoxTemplate());
   // The boxes below the upper half of each 20-pixel cell, where the day's
   // number would stand.
   calendar.m_EventAreaMargins = wxArrayInt();
