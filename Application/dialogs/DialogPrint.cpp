@@ -15,6 +15,7 @@
 #include "config/DialogPlaces.h"
 #include "dialogs/DropDownEscape.h"
 #include "dialogs/HtmlWindow.h"
+#include "dialogs/PagedHtmlPrintout.h"
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
 #include "platform/PrintToPdf.h"
@@ -73,8 +74,33 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
   // The page the next preview or print lays out: its words are measured
   // several at a time.
   void Expect(const wxString& page) { m_Words = HtmlWords(page); }
+  // The header and the footer of every page.
+  void Frame(const wxString& header, const wxString& footer)
+  {
+    SetHeader(header, wxPAGE_ALL);
+    SetFooter(footer, wxPAGE_ALL);
+    m_Header = header;
+    m_Footer = footer;
+  }
+  // The next previews and prints make their pages with `maker` (see
+  // CPagedHtmlPrintout), the weeks of a calendar table being its blocks;
+  // null: the page handed over as it is.
+  void PageWeeks(CPagedHtmlPrintout::Maker maker) { m_PagedWeeks = std::move(maker); }
 
  protected:
+  wxHtmlPrintout* CreatePrintout() override
+  {
+    if (!m_PagedWeeks)
+      return wxHtmlEasyPrinting::CreatePrintout();
+    // Set up as the toolkit sets up its own.
+    auto* printout = new CPagedHtmlPrintout(GetName(), m_PagedWeeks, &CPrintMarkup::WeekAnchor, c_FontSizes);
+    printout->SetFonts(wxString(), wxString(), c_FontSizes);
+    printout->SetHeader(m_Header, wxPAGE_ALL);
+    printout->SetFooter(m_Footer, wxPAGE_ALL);
+    printout->SetMargins(*GetPageSetupData());
+    return printout;
+  }
+
   bool DoPreview(wxHtmlPrintout* shown, wxHtmlPrintout* printed) override
   {
     // The pages are laid out only from here on.
@@ -127,13 +153,20 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
 
  private:
   std::vector<wxString> m_Words;
+  wxString m_Header;
+  wxString m_Footer;
+  CPagedHtmlPrintout::Maker m_PagedWeeks;
 };
 
-// The document the next preview or print of `printing` lays out.
-void ExpectPage(wxHtmlEasyPrinting& printing, const wxString& page)
+// The document the next preview or print of `printing` lays out, and how
+// its pages are made.
+void ExpectPage(wxHtmlEasyPrinting& printing, const wxString& page, CPagedHtmlPrintout::Maker pages)
 {
   if (auto* ours = dynamic_cast<CHtmlPrinting*>(&printing))
+  {
     ours->Expect(page);
+    ours->PageWeeks(std::move(pages));
+  }
 }
 }  // namespace
 
@@ -237,10 +270,9 @@ std::unique_ptr<wxHtmlEasyPrinting> CDialogPrint::CreateHTMLPrinting(wxWindow* p
                            wxString::Format(L".%i", PLUMETRA_VERSION_BUILD) +
                            wxString::Format(L" (b%i)", c_BuildNumber);
   auto printing = std::make_unique<CHtmlPrinting>(L"Plumetra", parent);
-  printing->SetHeader(L"<table border=\"0\" width=\"100%\"><tr><td>" + product + L"</td><td align=\"RIGHT\">" +
-                          CClock::Now().Format(L"%x %X") + L"</td></tr></table>",
-                      wxPAGE_ALL);
-  printing->SetFooter(L"<center>@PAGENUM@/@PAGESCNT@</center>", wxPAGE_ALL);
+  printing->Frame(L"<table border=\"0\" width=\"100%\"><tr><td>" + product + L"</td><td align=\"RIGHT\">" +
+                      CClock::Now().Format(L"%x %X") + L"</td></tr></table>",
+                  L"<center>@PAGENUM@/@PAGESCNT@</center>");
   printing->SetFonts(wxString(), wxString(), c_FontSizes);
   wxPageSetupDialogData* setup = printing->GetPageSetupData();
   setup->SetMarginTopLeft(wxPoint(c_MarginMm, c_MarginMm));
@@ -270,12 +302,27 @@ void CDialogPrint::SavePlace()
     m_Context.program.settings.Save(true);
 }
 
+CPagedHtmlPrintout::Maker CDialogPrint::WeekPages() const
+{
+  if (!m_PrintKind || m_PrintKind->GetSelection() != PRINT_TABLE)
+    return nullptr;
+  const wxDateTime from = m_DateFrom ? m_DateFrom->GetValue() : wxDefaultDateTime;
+  const wxDateTime to = m_DateTo ? m_DateTo->GetValue() : wxDefaultDateTime;
+  const bool title = m_ShowTitle && m_ShowTitle->GetValue();
+  // The preview's own Print button makes the pages again, from the store
+  // as it is by then.
+  const CPrintMarkup markup(&m_Context.program.store, &m_Context.program.settings);
+  return [markup, from, to, title](const std::vector<size_t>& opening) {
+    return markup.CalendarPages(from, to, title, opening);
+  };
+}
+
 void CDialogPrint::OnPreview(wxCommandEvent& /*event*/)
 {
   if (!m_HtmlPrinting)
     return;
   const wxString page = CreatePages();
-  ExpectPage(*m_HtmlPrinting, page);
+  ExpectPage(*m_HtmlPrinting, page, WeekPages());
   m_HtmlPrinting->PreviewText(page, wxString());
 }
 
@@ -284,7 +331,7 @@ void CDialogPrint::OnPrint(wxCommandEvent& /*event*/)
   if (!m_HtmlPrinting)
     return;
   const wxString page = CreatePages();
-  ExpectPage(*m_HtmlPrinting, page);
+  ExpectPage(*m_HtmlPrinting, page, WeekPages());
   m_HtmlPrinting->PrintText(page, wxString());
 }
 

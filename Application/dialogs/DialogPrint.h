@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "dialogs/PagedHtmlPrintout.h"
 #include "windows/ProgramContext.h"
 
 class wxCheckBox;
@@ -85,6 +86,9 @@ class CDialogPrint : public wxDialog
   std::unique_ptr<wxHtmlEasyPrinting> m_HtmlPrinting;
 
  private:
+  // How printing makes the pages of the calendar table, its weekday names
+  // heading each page; null for the other kinds.
+  CPagedHtmlPrintout::Maker WeekPages() const;
   void EnableRange(bool enable);
   void SavePlace();
 

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "util/ImageTools.h"
+#include "util/TextShortening.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHoverButton, wxControl);
 
@@ -107,15 +108,10 @@ wxString CHoverButton::ShortenLabel(wxString text, int width, const std::functio
     text[size_t(space)] = L'\n';
     return text;
   }
-  // Ends at an empty text when even "..." does not fit (or there is no
-  // background to fit into).
-  while (!text.empty())
-  {
-    text.RemoveLast();
-    if (measure(text + L"...") <= width)
-      return text + L"...";
-  }
-  return wxString();
+  // Ends at an empty text when not one letter fits before the dots (or
+  // there is no background to fit into).
+  const wxString shortened = CTextShortening::Shorten(text, width, measure);
+  return shortened == CTextShortening::c_Ellipsis ? wxString() : shortened;
 }
 
 void CHoverButton::OnEraseBackground(wxEraseEvent& /*event*/)

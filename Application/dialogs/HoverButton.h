@@ -36,8 +36,8 @@ class CHoverButton : public wxControl
 
   // A label (in capitals) fitted into `width` pixels as `measure` counts
   // them: unchanged when it fits; else its first space becomes a line feed;
-  // else letters go from its end until it fits with "..." after it, down to
-  // an empty text when nothing fits.
+  // else shortened with "..." (CTextShortening), or an empty text when not
+  // one letter fits before the dots.
   static wxString ShortenLabel(wxString text, int width, const std::function<int(const wxString&)>& measure);
 
   // Draws the button as its state says: background (or the button face

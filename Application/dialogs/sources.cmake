@@ -7,6 +7,7 @@ set(SUBSYSTEM_SOURCES
   DropTarget.cpp
   DropTargetImport.cpp
   HtmlWindow.cpp
+  PagedHtmlPrintout.cpp
   LinkTarget.cpp
   PackageArchive.cpp
   WebPageView.cpp

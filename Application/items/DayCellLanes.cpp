@@ -58,6 +58,25 @@ std::vector<int> MorePerDay(const std::vector<Span>& spans, const LaneFit& fit, 
   return more;
 }
 
+std::vector<bool> BoxesInMarkLane(const std::vector<Span>& spans, const LaneFit& fit, int days)
+{
+  std::vector<bool> shown(spans.size(), false);
+  const std::vector<int> more = MorePerDay(spans, fit, days);
+  for (size_t i = 0; i < spans.size(); ++i)
+  {
+    const Span& span = spans[i];
+    const int first = std::max(span.first, 0);
+    const int last = std::min(span.last, days - 1);
+    if (fit.markLane == 0 || span.lane != fit.markLane || first > last)
+      continue;
+    bool alone = true;
+    for (int day = first; day <= last && alone; ++day)
+      alone = more[static_cast<size_t>(day)] == 1;
+    shown[i] = alone;
+  }
+  return shown;
+}
+
 wxRect BesideNumber(const wxRect& area, const wxRect& number)
 {
   if (area.width <= 0 || area.height <= 0 || number.width <= 0 || number.height <= 0 || !area.Intersects(number))

@@ -39,6 +39,11 @@ struct Span
 // holds boxes.
 std::vector<int> MorePerDay(const std::vector<Span>& spans, const LaneFit& fit, int days);
 
+// For each span: whether it shows as a box in the mark lane after all,
+// being the only one left out on every day it covers, where the mark would
+// read "+1" in the room the box takes.
+std::vector<bool> BoxesInMarkLane(const std::vector<Span>& spans, const LaneFit& fit, int days);
+
 // Where boxes may go in `area` (a day cell less its margins) beside the
 // day's number drawn in `number`: below a number in the area's upper half,
 // above one in its lower half. `area` itself when the number is empty or

@@ -164,12 +164,9 @@ bool CItemCalendar::ShowsChange(const CStoreChange& change) const
 
 void CItemCalendar::AddTooltips()
 {
-  if (m_Items.count(CALENDAR_EVENTTEXT))
-  {
-    for (const auto& box : m_EventBoxes)
-      box->AddTooltips();
-    return;
-  }
+  // Every day lists all its items, also where boxes show some of them: the
+  // rest hide behind a day's "+N". The boxes hold their own item's tooltip,
+  // made as the window's layer draws them, and answer first (GetToolTip).
   EnumDays(ACTION_TOOLTIPS, nullptr, nullptr);
 }
 
@@ -181,6 +178,14 @@ void CItemCalendar::ClearTooltips()
 
 TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
 {
+  // The boxes are no items of the window: only the calendar is asked.
+  for (const auto& box : m_EventBoxes)
+  {
+    if (!box->m_Visible || !box->m_Rect.Contains(point))
+      continue;
+    if (TooltipClient* client = box->GetToolTip(point))
+      return client;
+  }
   for (DayTooltip& cell : m_DayTooltips)
   {
     if (!cell.cell.Contains(point))
@@ -406,11 +411,14 @@ std::vector<std::unique_ptr<CItem>>* CItemCalendar::GetItems(eCalendarItems part
 
 void CItemCalendar::DeleteDragItems()
 {
-  if (CWindowTooltip* tooltip = TooltipWindow())
-    tooltip->EnableTooltip(false);
   m_DraggedBox = nullptr;
   if (m_DragItem)
   {
+    // Gives back the disabling of the drag that made the item, and only
+    // that: called at every layout, it raised the count each time, so that
+    // a context menu opened later no longer kept tooltips away.
+    if (CWindowTooltip* tooltip = TooltipWindow())
+      tooltip->EnableTooltip(false);
     if (m_Layer)
       m_Layer->items.Remove(m_DragItem.get());
     m_DragItem.reset();

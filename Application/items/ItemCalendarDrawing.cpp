@@ -222,6 +222,13 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
   if (!vertical)
     fit = day_cell_lanes::FitLanes(inner.height, lanes, m_EventMaxHeight, EventLineHeight());
   std::vector<day_cell_lanes::Span> spans;
+  struct LeftOut
+  {
+    const EventPosition* record;
+    int firstDay;
+    int days;
+  };
+  std::vector<LeftOut> leftOut;
   for (const auto& record : positions)
   {
     if (!record->start.IsValid())
@@ -238,6 +245,7 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (record->column > fit.boxLanes)
     {
       spans.push_back({d0, std::max(d0, d1), record->column});
+      leftOut.push_back({record.get(), d0, days});
       continue;
     }
     span = std::max(1, std::min(span, fit.boxLanes - record->column + 1));
@@ -252,7 +260,22 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (box.width > 0 && box.height > 0)
       CreateEvent(record->component, box, record->start);
   }
-  const std::vector<int> more = day_cell_lanes::MorePerDay(spans, fit, last + 1);
+  const std::vector<bool> inMarkLane = day_cell_lanes::BoxesInMarkLane(spans, fit, last + 1);
+  std::vector<day_cell_lanes::Span> counted;
+  for (size_t i = 0; i < spans.size(); ++i)
+  {
+    if (!inMarkLane[i])
+    {
+      counted.push_back(spans[i]);
+      continue;
+    }
+    const LeftOut& item = leftOut[i];
+    const wxRect box(inner.x + item.firstDay * cell.width, inner.y + (fit.markLane - 1) * fit.laneHeight,
+                     item.days * inner.width, fit.laneHeight);
+    if (box.width > 0 && box.height > 0)
+      CreateEvent(item.record->component, box, item.record->start);
+  }
+  const std::vector<int> more = day_cell_lanes::MorePerDay(counted, fit, last + 1);
   for (size_t d = 0; d < more.size(); ++d)
   {
     if (more[d] == 0)

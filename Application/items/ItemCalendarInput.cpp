@@ -274,7 +274,8 @@ eEventResult CItemCalendar::OnKeyUp(wxKeyEvent& event)
 
 void CItemCalendar::CreateDragItem()
 {
-  if (CWindowTooltip* tooltip = TooltipWindow())
+  // One disabling per drag, whatever number of presses it saw.
+  if (CWindowTooltip* tooltip = TooltipWindow(); tooltip && !m_DragItem)
     tooltip->DisableTooltip();
   auto item = std::make_unique<CItemImage>(m_Skin, m_Window);
   item->Set(L"element", L"internal.background.drag");

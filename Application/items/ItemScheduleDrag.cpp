@@ -120,6 +120,9 @@ int CItemSchedule::SnappedY(int windowY)
 
 void CItemSchedule::CreateDragItems(bool inGrid)
 {
+  // A drag still shown goes first, with the disabling it took.
+  if (m_DragGroup)
+    DeleteDragItems();
   if (CWindowTooltip* tooltip = TooltipWindow())
     tooltip->DisableTooltip();
   auto box = std::make_unique<CItemImage>(m_Skin, m_Window);
@@ -140,12 +143,13 @@ void CItemSchedule::CreateDragItems(bool inGrid)
 
 void CItemSchedule::DeleteDragItems()
 {
-  // Every call gives back one disabling of the tooltips, as the drag that
-  // made the items took one.
-  if (CWindowTooltip* tooltip = TooltipWindow())
-    tooltip->EnableTooltip(false);
   if (!m_DragGroup)
     return;
+  // Gives back the disabling of the drag that made the items, and only
+  // that: called at every layout, it raised the count each time, so that
+  // a context menu opened later no longer kept tooltips away.
+  if (CWindowTooltip* tooltip = TooltipWindow())
+    tooltip->EnableTooltip(false);
   for (CItem* item : {m_DragBox, m_StartLabel, m_EndLabel})
     m_DragGroup->RemoveItem(item);
   MarkDirty(m_DragGroup);

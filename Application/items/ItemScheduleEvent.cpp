@@ -442,7 +442,10 @@ void CItemScheduleEvent::Fit()
   lineHeight = std::max(1, lineHeight);
   const int lines = std::max(1, (m_TextRect.height - (iconWidth > available ? iconHeight : 0)) / lineHeight);
   const int firstOffset = iconWidth <= available ? iconWidth : 0;
-  FitMultilineString(m_Text, lines, element, available, firstOffset, textLook->indent, m_FittedText, m_Links, TextFormatting());
+  // Crowded boxes are a few letters wide: a word broken there reads as
+  // letters down the box, where its start and the dots read as the title.
+  FitMultilineString(m_Text, lines, element, available, firstOffset, textLook->indent, m_FittedText, m_Links,
+                     TextFormatting(), true);
 }
 
 AppearanceItem* CItemScheduleEvent::FindTextAppearance()

@@ -20,9 +20,12 @@ const wchar_t* const c_Document = L"<html><body>";
 const wchar_t* const c_DocumentEnd = L"</body></html>";
 // The toolkit's HTML printing keeps a division of this style on one page
 // when it fits on one.
-const wchar_t* const c_WeekStart =
-    L"<div style=\"page-break-inside:avoid\"><table border=\"0\" cellpadding=\"1\" width=\"100%\" "
-    L"bgcolor=\"#F0F0F0\" >";
+const wchar_t* const c_WeekStart = L"<div style=\"page-break-inside:avoid\">";
+const wchar_t* const c_TableOpen =
+    L"<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" >";
+// What the toolkit's HTML printing takes for a page break, written exactly
+// so: it compares the whole style.
+const wchar_t* const c_PageBreak = L"<div style=\"page-break-before:always\"></div>";
 const wchar_t* const c_WeekEnd = L"</table></div>";
 
 wxString Text(icalcomponent* component, icalproperty_kind kind)
@@ -316,6 +319,23 @@ std::vector<wxString> CPrintMarkup::DayItems(const std::vector<wxDateTime>& days
 
 wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const
 {
+  return Table(from, to, title, nullptr);
+}
+
+wxString CPrintMarkup::CalendarPages(const wxDateTime& from, const wxDateTime& to, bool title,
+                                     const std::vector<size_t>& pageStarts) const
+{
+  return Table(from, to, title, &pageStarts);
+}
+
+wxString CPrintMarkup::WeekAnchor(size_t week)
+{
+  return wxString::Format(L"week%u", static_cast<unsigned>(week));
+}
+
+wxString CPrintMarkup::Table(const wxDateTime& from, const wxDateTime& to, bool title,
+                             const std::vector<size_t>* pageStarts) const
+{
   wxString document = c_Document;
   if (!from.IsValid() || !to.IsValid())
     return document + c_DocumentEnd;
@@ -357,9 +377,20 @@ wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& t
     // A week is a table of its own that the page break goes round: in one
     // table of all the weeks a break cut a week's row, leaving part of its
     // items, or all of them below their dates, to the next page. The
-    // weekday names stay with the first week.
+    // weekday names stay with the first week, and printed, with the first
+    // week of every page.
+    const size_t week = first / 7;
+    const bool opensPage =
+        week > 0 && pageStarts && std::binary_search(pageStarts->begin(), pageStarts->end(), week);
+    if (opensPage)
+      document += c_PageBreak;
+    // Between the weeks, where the page breaks fall; not under the title,
+    // where it would add a line.
+    if (pageStarts && week > 0)
+      document += L"<a name=\"" + WeekAnchor(week) + L"\"></a>";
     document += c_WeekStart;
-    if (first == 0)
+    document += c_TableOpen;
+    if (first == 0 || opensPage)
       document += weekdays;
     document += dates + L"</tr>" + lines + L"</tr>" + c_WeekEnd;
   }

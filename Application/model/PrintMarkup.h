@@ -38,6 +38,14 @@ class CPrintMarkup
   // the weekday names. `title`: the month (or months) above the weeks.
   // An invalid bound gives a document without a table.
   wxString CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const;
+  // The same document as printing lays it out: every week after the first
+  // has the anchor WeekAnchor(its index, from 0) just above it, and each
+  // week of `pageStarts` (ascending; 0 is ignored, the first page has its
+  // names) opens a new page, after a page break of its own, with the
+  // weekday names above it.
+  wxString CalendarPages(const wxDateTime& from, const wxDateTime& to, bool title,
+                         const std::vector<size_t>& pageStarts) const;
+  static wxString WeekAnchor(size_t week);
 
   // An item's text as page mark-up: every character shows as itself, except
   // the inline tags <b>, <i>, <u> (nested at most c_MaxItemTagDepth deep)
@@ -62,6 +70,9 @@ class CPrintMarkup
   // text formatting is off, line feeds always.
   wxString Finish(wxString text) const;
   wxString Title(const wxDateTime& from, const wxDateTime& to) const;
+  // pageStarts null: no anchors and no page breaks (CalendarTable).
+  wxString Table(const wxDateTime& from, const wxDateTime& to, bool title,
+                 const std::vector<size_t>* pageStarts) const;
   // The lines of each of `days` (ascending, one local day after another),
   // "<br>" between an item's and the next.
   std::vector<wxString> DayItems(const std::vector<wxDateTime>& days) const;

@@ -230,7 +230,11 @@ int RegisterMenuItems(CScriptCall& call)
   const int function = call.Reference(2);
   // Records are never removed within a run, so ids never repeat.
   int counter = static_cast<int>(control->m_ScriptMenuItems.size());
-  auto menu = std::make_unique<CContextMenu>(TooltipWindow(call.State()));
+  // Kept for the session and never shown itself: its items are lent to the
+  // context menus, which quiet the tooltip while they are open. Holding
+  // the tooltip down, it kept tooltips away until something reset the
+  // count.
+  auto menu = std::make_unique<CContextMenu>();
   lua_pushvalue(state, 1);
   const wxArrayString keys = CreateMenu(state, menu.get(), counter);
   lua_pop(state, 1);

@@ -14,6 +14,7 @@
 #include "util/Log.h"
 #include "util/Base64.h"
 #include "util/MessagePresenter.h"
+#include "util/TextShortening.h"
 
 namespace
 {
@@ -228,8 +229,11 @@ wxString CUtil::GetBriefText(icalproperty* summary, icalproperty* description, b
     }
     if (clean)
       CleanText(text, false);
-    if (cut && text.length() > c_BriefLength)
-      text = text.Left(c_BriefLength - 3) + L"...";
+    // Counted in characters, cut as every shortened text is: never after a
+    // blank, never inside an accented letter.
+    if (cut)
+      text = CTextShortening::Shorten(text, static_cast<int>(c_BriefLength),
+                                      [](const wxString& part) { return static_cast<int>(part.length()); });
   }
   if (menu)
     text.Replace(L"&", L"&&");

@@ -174,15 +174,19 @@ class CItem
   // found are appended to `links`. Returns (largest right edge, total
   // height).
   // `formatting` false leaves markers and links as plain text.
+  // `wholeWords` never breaks a word across lines: a line whose first word
+  // does not fit ends the text, shortened with the ellipsis; otherwise such
+  // a word is cut where the line ends and goes on on the next line.
   static wxSize FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
                                    int firstOffset, int indent, std::unique_ptr<FittedText>& first,
-                                   CLinkArray& links, bool formatting);
+                                   CLinkArray& links, bool formatting, bool wholeWords = false);
   // Whether the settings allow text formatting (markers and links).
   bool TextFormatting() const;
   // Fits one logical line into x .. width; returns (x + line width, line
-  // height) and leaves `piece` at the last piece of the visual line.
+  // height) and leaves `piece` at the last piece of the visual line. A line
+  // cut with the ellipsis (CTextShortening) drops the rest of the text.
   static wxSize FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,
-                          bool ellipsis);
+                          bool ellipsis, bool wholeWords = false);
   // Shortens `part` to a prefix of `whole` that fits `room`.
   static wxSize FindStringLength(wxString& whole, wxString& part, IElementTextable* element, int room);
   // The link under the point (relative to the text origin), or null.

@@ -8,6 +8,7 @@
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
 #include "util/Log.h"
+#include "util/TextShortening.h"
 
 // Text fitting of the items: wrapping and shortening text to the room an
 // item has, finding the links in it, and drawing the fitted pieces.
@@ -176,7 +177,7 @@ void ApplyMarkers(FittedText* first, int lineHeight)
 
 wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
                                  int firstOffset, int indent, std::unique_ptr<FittedText>& first,
-                                 CLinkArray& links, bool formatting)
+                                 CLinkArray& links, bool formatting, bool wholeWords)
 {
   first.reset();
   if (!element)
@@ -229,7 +230,8 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
     if (piece->text.empty())
       piece->text = L" ";
     const bool lastLine = maxLines > 0 && line == maxLines - 1;
-    const wxSize size = FitString(piece, element, x + (line == 0 ? firstOffset : 0), width, !lastLine, lastLine);
+    const wxSize size =
+        FitString(piece, element, x + (line == 0 ? firstOffset : 0), width, !lastLine, lastLine, wholeWords);
     right = std::max(right, size.x);
     height += size.y;
     lineEnd = piece;
@@ -251,7 +253,7 @@ bool CItem::TextFormatting() const
 }
 
 wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,
-                        bool ellipsis)
+                        bool ellipsis, bool wholeWords)
 {
   FittedText* start = piece;
   FittedText* last = piece;
@@ -273,6 +275,7 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
   if (part.length() < line.length())
   {
     size_t breakAt = part.length();
+    bool endsText = false;
     if (wrap)
     {
       const size_t space = part.rfind(L' ');
@@ -281,19 +284,34 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
         breakAt = space;
         size = element->CalculateTextSize(part.Left(space), nullptr);
       }
-    }
-    else if (ellipsis)
-    {
-      breakAt = 0;
-      for (size_t length = part.length(); length >= 1; --length)
+      else if (wholeWords && line[part.length()] != L' ')
       {
-        size = element->CalculateTextSize(part.Left(length) + L"...", nullptr);
-        if (size.x <= room)
-        {
-          breakAt = length;
-          break;
-        }
+        // A word wider than the line would go on letter by letter over the
+        // lines below; the text ends here instead, with the dots.
+        ellipsis = true;
+        endsText = true;
       }
+    }
+    if (ellipsis)
+    {
+      // The same shortening as every other shortened text: a cut is never
+      // left with a blank before the dots.
+      const wxString shortened = CTextShortening::Shorten(
+          line, room, [element](const wxString& text) { return element->CalculateTextSize(text, nullptr).x; });
+      const size_t dots = wxStrlen(CTextShortening::c_Ellipsis);
+      if (shortened == line)
+      {
+        // Measured whole, the line fits after all: the pieces' widths added
+        // up to more than it.
+        breakAt = line.length();
+        ellipsis = endsText = false;
+      }
+      else
+        breakAt = shortened.length() > dots ? shortened.length() - dots : 0;
+      if (breakAt > 0)
+        size = element->CalculateTextSize(shortened, nullptr);
+      else if (endsText && element->CalculateTextSize(shortened, nullptr).x > room)
+        ellipsis = false;  // not even the dots fit: the line stays empty
     }
 
     if (breakAt > 0)
@@ -339,8 +357,9 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
       piece = start;
     }
     if (ellipsis)
+      piece->text += CTextShortening::c_Ellipsis;
+    if (ellipsis || endsText)
     {
-      piece->text += L"...";
       piece->next.reset();
       piece->lineEnd = true;
     }

@@ -235,9 +235,18 @@ void CWindowContainer::OnMouseMove(wxMouseEvent& event)
   }
 
   CWindowTooltip* tooltip = TooltipWindow();
-  if (tooltip && tooltip != this &&
-      !(m_MouseLeft && wxRect(m_Position, m_Size).Contains(platform::PointerPosition())))
-    tooltip->MouseMove(this, event);
+  if (tooltip && tooltip != this)
+  {
+    // While the pointer is over the tooltip that lies on this window, the
+    // moves it hands on change nothing. The catch-up move after the
+    // pointer left (see OnPaintTimer) closes only this window's own
+    // tooltip: taken for a move here, it closed the one the pointer had
+    // just armed or opened over another window.
+    if (!m_MouseLeft)
+      tooltip->MouseMove(this, event);
+    else if (!wxRect(m_Position, m_Size).Contains(platform::PointerPosition()))
+      tooltip->PointerLeft(this);
+  }
 
   if (!m_Resizing && m_ResizeMode != RESIZE_MODE_NONE && result == EVENT_NOT_HANDLED)
     UpdateResizeZone();
@@ -460,6 +469,11 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 {
   const WindowInputScope scope(m_Context.windows, *this);
+  // Back over the window its own moves tell the items and the tooltip;
+  // waiting for the catch-up move kept tooltips away for up to a second,
+  // also after every menu, whose grab the window sees as the pointer
+  // leaving.
+  m_MouseLeft = false;
   if (!HandleLuaEvent(&event))
     return;
   CWindowBase::OnMouseEnter(event);

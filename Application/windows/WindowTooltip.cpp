@@ -178,6 +178,14 @@ void CWindowTooltip::MouseMove(CWindowContainer* window, wxMouseEvent& event)
   }
 }
 
+void CWindowTooltip::PointerLeft(CWindowContainer* window)
+{
+  if (!window || !m_CurrentClient || m_CurrentClient->window != window)
+    return;
+  Close(false);
+  CLog::DebugArgs(L"Tooltip closed because the mouse left the window %s.", window->m_Name);
+}
+
 int CWindowTooltip::ChoosePlacement(const wxPoint& point, const wxSize& size, const wxRect* display,
                                     const wxPoint& offset, wxPoint& position)
 {

@@ -53,6 +53,10 @@ class CWindowTooltip : public CWindowContainer
   void StopTooltipTimer();
   // window is null for the status item.
   void MouseMove(CWindowContainer* window, wxMouseEvent& event);
+  // The pointer has left `window` for somewhere else: a tooltip of that
+  // window, armed or shown, closes; another window's is left alone, since
+  // the pointer is over that one.
+  void PointerLeft(CWindowContainer* window);
   void ShowTooltip(wxPoint anchor);
   // A screen point; the check interval in milliseconds.
   void ShowTrayTooltip(wxPoint point, int milliseconds);

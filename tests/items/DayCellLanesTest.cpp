@@ -38,11 +38,13 @@ TEST_P(DayCellLaneFit, LanesAreALineHighOrCounted)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DayCellLaneFit,
     testing::Values(
-        // The default skins' large calendar: 32 pixels below the number,
-        // boxes at most 15 high, a line of 15.
+        // The default skins' large calendar as it was: 32 pixels below the
+        // number, boxes at most 15 high, a line of 15.
         FitCase{"TwoFitUnderTheMaximum", 32, 2, 15, 15, 15, 2, 0},
         FitCase{"TenShowOneAndTheMark", 32, 10, 15, 15, 15, 1, 2},
         FitCase{"ThreeLinesOfRoomShowTwoAndTheMark", 45, 10, 15, 15, 15, 2, 3},
+        // As it is: 40 pixels below the number, a line of 13.
+        FitCase{"ThreeLanesUnderTheNumber", 40, 3, 15, 13, 13, 3, 0},
         // A maximum below a line would squeeze even a lone box.
         FitCase{"AMaximumBelowALineGrowsToALine", 32, 1, 13, 15, 15, 1, 0},
         FitCase{"TwoLanesOfALineUnderALowMaximum", 32, 2, 13, 15, 15, 2, 0},
@@ -73,6 +75,25 @@ TEST(DayCellLanes, EachDayCountsTheBoxesLeftOut)
   EXPECT_EQ((std::vector<int>{3, 1, 1, 0, 0, 1, 1}), day_cell_lanes::MorePerDay(spans, fit, 7));
   // When every lane shows boxes, no day holds more.
   EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 0, 0}), day_cell_lanes::MorePerDay(spans, LaneFit{15, 3, 0}, 7));
+}
+
+// A day of three items in a week with a busier day showed two and "+1":
+// the mark took the room of the box it counted.
+TEST(DayCellLanes, ALoneBoxLeftOutTakesTheMarkLane)
+{
+  const LaneFit fit{13, 2, 3};
+  const std::vector<Span> spans = {
+      {0, 0, 3},  // alone on its day: shown
+      {1, 1, 3},  // two left out on the day: counted
+      {1, 1, 4},
+      {2, 4, 3},  // alone on two of its three days: counted
+      {4, 4, 4},
+      {5, 6, 3},  // alone on both its days: shown
+      {6, 6, 1},  // in a box lane already
+  };
+  EXPECT_EQ((std::vector<bool>{true, false, false, false, false, true, false}),
+            day_cell_lanes::BoxesInMarkLane(spans, fit, 7));
+  EXPECT_EQ(std::vector<bool>(spans.size(), false), day_cell_lanes::BoxesInMarkLane(spans, LaneFit{13, 4, 0}, 7));
 }
 
 TEST(DayCellLanes, BoxesGoBesideTheDaysNumber)

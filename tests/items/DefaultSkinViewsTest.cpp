@@ -313,6 +313,28 @@ class DefaultSkinMonth : public DefaultSkinSchedule
 {
 };
 
+// The boxes a day of the month shows.
+int BoxesOn(const CItemCalendar& month, int day)
+{
+  int count = 0;
+  for (const auto& item : month.m_EventBoxes)
+  {
+    const auto* box = static_cast<const CItemScheduleEvent*>(item.get());
+    if (box->m_Date.IsValid() && box->m_Date.GetDay() == day)
+      ++count;
+  }
+  return count;
+}
+
+// The text of a day's mark, "" for none.
+wxString MarkOn(const CItemCalendar& month, int day)
+{
+  for (const CItemCalendar::MoreMark& mark : month.m_MoreMarks)
+    if (mark.day.GetDay() == day)
+      return mark.text;
+  return wxString();
+}
+
 // With more than about three items on a day the boxes shrank to 2-3 pixel
 // strips without their titles, laid over the days' numbers.
 TEST_P(DefaultSkinMonth, BusyDaysShowBoxesALineHighBelowTheNumberAndCountTheRest)
@@ -362,24 +384,35 @@ TEST_P(DefaultSkinMonth, BusyDaysShowBoxesALineHighBelowTheNumberAndCountTheRest
 
   // What a day shows, boxes and its mark, accounts for every item.
   const auto shownOn = [&](int day) {
-    int count = 0;
-    for (const auto& item : month->m_EventBoxes)
-    {
-      const auto* box = static_cast<const CItemScheduleEvent*>(item.get());
-      if (box->m_Date.IsValid() && box->m_Date.GetDay() == day)
-        ++count;
-    }
-    for (const CItemCalendar::MoreMark& mark : month->m_MoreMarks)
-    {
-      long more = 0;
-      if (mark.day.GetDay() == day && mark.text.Mid(1).ToLong(&more) && mark.text.StartsWith(L"+"))
-        count += static_cast<int>(more);
-    }
-    return count;
+    const wxString mark = MarkOn(*month, day);
+    long more = 0;
+    if (!mark.StartsWith(L"+") || !mark.Mid(1).ToLong(&more))
+      more = 0;
+    return BoxesOn(*month, day) + static_cast<int>(more);
   };
   EXPECT_EQ(10, shownOn(11));
   EXPECT_EQ(5, shownOn(12));
   EXPECT_FALSE(month->m_MoreMarks.empty());
+}
+
+// At its size the window had room for one box a day and "+N" beside it:
+// nearly every day of a busy month hid its items behind the count.
+TEST_P(DefaultSkinMonth, AtItsSizeADayShowsThreeOfItsItems)
+{
+  // Wednesday 11 March: a third item beside its two; Tuesday: nine.
+  SaveFromEditor("wed", "20260311T080000");
+  for (int n = 0; n < 9; ++n)
+    SaveFromEditor("tue" + std::to_string(n), "20260310T0" + std::to_string(n + 1) + "0000");
+  CItemCalendar* month = Show<CItemCalendar>(GetParam());
+  ASSERT_NE(nullptr, month);
+  EXPECT_EQ(wxSize(430, 400), m_Window->m_SkinSize);
+  Save(L"three");
+
+  EXPECT_EQ(3, BoxesOn(*month, 11));
+  EXPECT_EQ(L"", MarkOn(*month, 11));
+  // A busy day's third lane tells how many more it holds.
+  EXPECT_EQ(2, BoxesOn(*month, 10));
+  EXPECT_EQ(L"+7", MarkOn(*month, 10));
 }
 
 TEST_P(DefaultSkinMonth, AChangeIsShownByTheWindowOnlyWhereItFalls)

@@ -114,6 +114,19 @@ class ItemCalendarWindow : public testing::Test
     return calendar;
   }
 
+  // An event box template that fills the box it is given, in the window
+  // NewWindow makes.
+  std::vector<std::unique_ptr<CItem>> BoxTemplate()
+  {
+    auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
+    for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
+                            std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
+      box->Set(key.first, key.second);
+    std::vector<std::unique_ptr<CItem>> templates;
+    templates.push_back(std::move(box));
+    return templates;
+  }
+
   CRecordingHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
   CStoreHost m_Services;
@@ -176,13 +189,7 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 }
 TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
-  auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
-                          std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
-    box->Set(key.first, key.second);
-  std::vector<std::unique_ptr<CItem>> templates;
-  templates.push_back(std::move(box));
-  CItemCalendar& calendar = Month(std::move(templates));
+  CItemCalendar& calendar = Month(BoxTemplate());
   ASSERT_TRUE(m_Window->Initialize(false));
 
   // Week rows of 20-pixel cells from Monday 23 February.
@@ -334,6 +341,52 @@ TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
   calendar.ClearTooltips();
   EXPECT_TRUE(calendar.m_Tooltips.empty());
   EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 70))) << "a cleared calendar answers nothing";
+}
+
+// Hovering a calendar's days, boxes or "+N" showed no tooltip where the
+// skin gives it event boxes: the boxes' tooltips were asked of no one, and
+// the days had none.
+TEST_F(ItemCalendarWindow, WithEventBoxesABoxShowsItsItemAndTheRestOfItsDayListsTheDay)
+{
+  CCalendarManager& store = m_Services.m_Store;
+  for (const char* event : {"UID:second@elsewhere\r\nSUMMARY:Second\r\nDTSTART:20260319T130000\r\n",
+                            "UID:third@elsewhere\r\nSUMMARY:Third\r\nDTSTART:20260319T150000\r\n"})
+    Store(store, m_Handler.get(), event, CCalendarManager::MODE_MERGE);
+  CItemCalendar& calendar = Month(BoxTemplate());
+  // The boxes below the upper half of each 20-pixel cell, where the day's
+  // number would stand.
+  calendar.m_EventAreaMargins = wxArrayInt();
+  for (int margin : {0, 10, 0, 0})
+    calendar.m_EventAreaMargins.Add(margin);
+  auto skins = std::make_unique<SkinData>();
+  skins->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  m_Session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
+  m_Window->JoinSession(*m_Session);
+  ASSERT_TRUE(m_Window->Initialize(false));
+  // As the window draws every layer: the items' tooltips are made again.
+  m_Window->RedrawContents(true);
+
+  // Thursday 19 March: the three days' box in the first lane, then the
+  // two items of that day; above them, the day itself.
+  TooltipClient* onBox = m_Window->GetToolTip(wxPoint(70, 71));
+  ASSERT_NE(nullptr, onBox);
+  ASSERT_EQ(1u, onBox->texts.size());
+  EXPECT_NE(wxNOT_FOUND, onBox->texts[0]->header.Find(L"Three days"));
+  EXPECT_EQ(m_Window.get(), onBox->window);
+  TooltipClient* onDay = m_Window->GetToolTip(wxPoint(70, 63));
+  ASSERT_NE(nullptr, onDay);
+  EXPECT_EQ(wxRect(60, 60, 20, 20), onDay->rect);
+  std::set<wxString> listed;
+  for (const auto& text : onDay->texts)
+    for (const wchar_t* summary : {L"Three days", L"Second", L"Third"})
+      if (text->header.Find(summary) != wxNOT_FOUND)
+        listed.insert(summary);
+  EXPECT_EQ((std::set<wxString>{L"Three days", L"Second", L"Third"}), listed);
+  // A day without items has none; the next day's box is its own.
+  EXPECT_EQ(nullptr, m_Window->GetToolTip(wxPoint(30, 63)));
+  TooltipClient* nextDay = m_Window->GetToolTip(wxPoint(90, 71));
+  ASSERT_NE(nullptr, nextDay);
+  EXPECT_EQ(onBox, nextDay) << "the box spans the three days";
 }
 
 // The colours ('r', 'g', 'b') drawn anywhere in a cell of the composite.

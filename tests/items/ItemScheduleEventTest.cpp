@@ -141,6 +141,49 @@ TEST(EventBoxFit, AFontThatMeasuresNothingStillFitsTheText)
   EXPECT_EQ(L"Dentist", box.m_FittedText->text);
 }
 
+// Three overlapping meetings left columns a few letters wide that read
+// "Ov erl a", an event under way since the day before was written a letter
+// or two a line, and a title cut after a word showed "Overlap ...".
+TEST(EventBoxFit, CrowdedBoxesKeepWordsWholeAndEndWithTheDots)
+{
+  struct Case
+  {
+    const char* summary;
+    wxSize text;  // the text rectangle; the font is 10 wide a letter, 20 high
+    std::vector<wxString> lines;
+  } const cases[] = {
+      {"Overlapping meeting", {50, 100}, {L"Ov..."}},
+      {"A under way since Tuesday", {40, 100}, {L"A", L"u..."}},
+      {"Team sync", {50, 100}, {L"Team", L"sync"}},
+      {"Weekly team sync", {60, 40}, {L"Weekly", L"tea..."}},
+      {"Overlap meeting", {110, 20}, {L"Overlap..."}},
+      // Narrower than the dots: no letters spill out of the box.
+      {"Overlapping meeting", {20, 100}, {L""}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.summary);
+    CItemsSkin skin;
+    skin.Add<CBlockFont>(L"font");
+    auto component = Event({"UID:e", "DTSTART:20240305T090000", std::string("SUMMARY:") + c.summary});
+    CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
+    COwnedAppearanceItems looks;
+    looks.push_back(ElementLook(L"font"));
+    box.SetAppearance(std::move(looks));
+    box.SetTextRect(wxRect(wxPoint(0, 0), c.text));
+    box.m_Component = component.get();
+    box.CreateText(wxDateTime(5, wxDateTime::Mar, 2024));
+    std::vector<wxString> lines(1);
+    for (const FittedText* piece = box.m_FittedText.get(); piece; piece = piece->next.get())
+    {
+      lines.back() += piece->text;
+      if (piece->lineEnd && piece->next)
+        lines.emplace_back();
+    }
+    EXPECT_EQ(c.lines, lines);
+  }
+}
+
 struct IconCase
 {
   const char* name;

@@ -356,7 +356,7 @@ TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
 // laid out and offered "Pages: 1": a month printed as page 1 of 2, its last
 // days missing. And a page break cut a week across its row: some of its
 // days' items, or all of them below their dates, went over to the next page.
-TEST_F(PrintDialog, PrintedMonthHasEveryPageWithEachWeekWholeOnOne)
+TEST_F(PrintDialog, PrintedMonthHasEveryPageWithEachWeekWholeOnOneUnderTheWeekdayNames)
 {
   // GTK's own printer for files; no print server is asked.
   setenv("GTK_PRINT_BACKENDS", "file", 1);
@@ -413,6 +413,26 @@ TEST_F(PrintDialog, PrintedMonthHasEveryPageWithEachWeekWholeOnOne)
       EXPECT_TRUE(below) << item.text << " on page " << p + 1;
     }
   EXPECT_EQ(names.size(), found) << pdf.text;
+
+  // Page 2 began with a week's dates, the weekday names left on page 1:
+  // every page heads its weeks with them.
+  for (size_t p = 0; p < pages.size(); ++p)
+  {
+    double firstItem = 1e9;
+    for (const Pdf::Word& word : pages[p])
+    {
+      int day = 0;
+      int n = 0;
+      if (sscanf(word.text.c_str(), "D%dn%d", &day, &n) == 2)
+        firstItem = std::min(firstItem, word.top);
+    }
+    for (const char* weekday : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+    {
+      const Pdf::Word* name = on(pages[p], weekday);
+      ASSERT_NE(nullptr, name) << weekday << " on page " << p + 1;
+      EXPECT_LT(name->bottom, firstItem) << weekday << " on page " << p + 1;
+    }
+  }
   // The pages to look at by hand, kept beside the build.
   RunCommand("pdftoppm -png -r 60 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-month'");
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,34 @@ TEST_F(PrintMarkupTest, TableListsAnItemOnceOnEachDayItIsUnderWay)
     ++lines;
   EXPECT_EQ(5u, lines) << page;
   EXPECT_EQ(std::string::npos, page.find("Span<br>")) << page;
+}
+
+// Printed, page 2 of a month began with a week's dates: the weekday names
+// stood only above the first week.
+TEST_P(PrintTableTest, PagesMarkTheirWeeksAndRepeatTheNamesWhereAPageOpens)
+{
+  m_Settings->m_FirstWeekday.Set(wxString(), wxString(), GetParam().firstWeekday);
+  const wxDateTime from(3, wxDateTime::Jun, 2026);
+  const wxDateTime to(14, wxDateTime::Jun, 2026);
+  const std::string names = GetParam().firstWeekday == 1
+                                ? Weekdays({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+                                : Weekdays({"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"});
+  const std::string anchor = "<a name=\"" + CPrintMarkup::WeekAnchor(1).ToStdString() + "\"></a>";
+  const std::string table = GetParam().expected;
+  const size_t second = table.rfind(c_WeekHead);
+  ASSERT_NE(std::string::npos, second);
+
+  // On one page: the second week only marked.
+  std::string marked = table;
+  marked.insert(second, anchor);
+  EXPECT_EQ(marked, Markup().CalendarPages(from, to, true, {}).ToStdString());
+  // The second week opening page 2: a page break, and the names above it.
+  std::string opened = table;
+  opened.insert(second + strlen(c_WeekHead), "<tr><td width=\"2%\"></td>" + names);
+  opened.insert(second, "<div style=\"page-break-before:always\"></div>" + anchor);
+  EXPECT_EQ(opened, Markup().CalendarPages(from, to, true, {1}).ToStdString());
+  // What is shown unprinted stays as it was.
+  EXPECT_EQ(table, Markup().CalendarTable(from, to, true).ToStdString());
 }
 
 TEST_F(PrintMarkupTest, TableTitleNamesBothMonthsWhenTheRangeIsShort)

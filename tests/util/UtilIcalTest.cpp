@@ -80,6 +80,37 @@ TEST(UtilIcalProperties, TextsAreUtf8InsideTheComponent)
   EXPECT_EQ(Utf8(text), Utf8(CUtil::GetBriefText(event.get(), false, false)));
 }
 
+// A description cut where a word ended read "... word ..." with a blank
+// before the dots.
+TEST(UtilIcalProperties, BriefTextCutsALongDescriptionWithoutABlankBeforeTheDots)
+{
+  struct Row
+  {
+    const char* name;
+    std::string summary;
+    std::string description;
+    bool menu;
+    std::string expected;
+  } const rows[] = {
+      {"short description whole", "", "Dentist", false, "Dentist"},
+      {"long description cut", "", std::string(150, 'c'), false, std::string(97, 'c') + "..."},
+      {"cut after a word", "", std::string(96, 'a') + " " + std::string(20, 'b'), false, std::string(96, 'a') + "..."},
+      {"long summary whole", std::string(150, 's'), "", false, std::string(150, 's')},
+      {"long summary cut for a menu", std::string(150, 's'), "", true, std::string(97, 's') + "..."},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> lines;
+    if (!row.summary.empty())
+      lines.push_back("SUMMARY:" + row.summary);
+    if (!row.description.empty())
+      lines.push_back("DESCRIPTION:" + row.description);
+    IcalComponentPtr event = Parse("VEVENT", lines);
+    EXPECT_EQ(row.expected, Utf8(CUtil::GetBriefText(event.get(), row.menu, false)));
+  }
+}
+
 TEST(UtilIcalProperties, GetTextLeavesTheOutputAloneWhenTheValueHasNoText)
 {
   IcalComponentPtr event = Parse("VEVENT", {});

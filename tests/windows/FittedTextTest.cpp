@@ -125,6 +125,9 @@ TEST_F(FittedTextTest, BreaksAndLimitsLines)
       {L"abc", 5, 1, {L"..."}, {0, 12}},
       // A cut at a trailing space leaves no empty line behind.
       {L"aaaa ", 40, 0, {L"aaaa"}, {40, 12}},
+      // A cut right after a word leaves no blank before the dots.
+      {L"Overlap meeting", 110, 1, {L"Overlap..."}, {100, 12}},
+      {L"one\nParty at noon", 90, 2, {L"one", L"Party..."}, {80, 24}},
   };
   for (const Case& c : cases)
   {

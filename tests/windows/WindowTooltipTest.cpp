@@ -17,7 +17,10 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Util.h"
+#include "platform/WindowBackend.h"
 #include "windows/TooltipContents.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinSession.h"
 #include "common/TestProgram.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
@@ -116,6 +119,100 @@ TEST_F(WindowTooltipTest, DisablingNestsUntilEachIsUndone)
   m_Tooltip.EnableTooltip(false);
   Move(5, 5);
   EXPECT_EQ(m_A, m_Tooltip.m_CurrentClient);
+}
+
+// Two skin windows of one session with its tooltip window, each with one
+// tooltip area over its top-left corner.
+class TooltipAcrossWindows : public testing::Test
+{
+ protected:
+  TooltipAcrossWindows() : m_Skin(L"Test")
+  {
+    auto skins = std::make_unique<SkinData>();
+    skins->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+    m_Tooltip = skins->tooltipWindow.get();
+    m_Session = std::make_unique<CSkinSession>(std::move(skins), nullptr);
+    m_List = AddWindow(L"Event List", m_ListArea);
+    m_Calendar = AddWindow(L"Calendar", m_CalendarArea);
+  }
+  ~TooltipAcrossWindows() override { m_Session.reset(); }
+
+  CWindowContainer* AddWindow(const wxString& name, TooltipClient*& area)
+  {
+    auto window = std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views());
+    window->JoinSession(*m_Session);
+    auto item = std::make_unique<CFillItem>(&m_Skin, window.get());
+    area = item->AddArea(wxRect(0, 0, 50, 50), name);
+    area->window = window.get();
+    window->AddItem(std::move(item));
+    window->m_Size = wxSize(100, 100);
+    CWindowContainer* added = window.get();
+    m_Session->Skins().windows.push_back(std::move(window));
+    return added;
+  }
+
+  // Puts the window where the pointer is, or well away from it.
+  static void PlaceWindow(CWindowContainer* window, bool underPointer)
+  {
+    const wxPoint pointer = platform::PointerPosition();
+    window->m_Position = underPointer ? pointer - wxPoint(10, 10) : pointer + wxPoint(500, 500);
+  }
+
+  static void Mouse(CWindowContainer* window, wxEventType type, int x, int y)
+  {
+    wxMouseEvent event(type);
+    event.m_x = x;
+    event.m_y = y;
+    if (type == wxEVT_ENTER_WINDOW)
+      window->OnMouseEnter(event);
+    else
+      window->OnMouseMove(event);
+  }
+
+  CBareSkin m_Skin;
+  std::unique_ptr<CSkinSession> m_Session;
+  CWindowTooltip* m_Tooltip = nullptr;
+  CWindowContainer* m_List = nullptr;
+  CWindowContainer* m_Calendar = nullptr;
+  TooltipClient* m_ListArea = nullptr;
+  TooltipClient* m_CalendarArea = nullptr;
+};
+
+// The first day hovered after the pointer rested on the event list showed
+// no tooltip: the list's catch-up move, a second after the pointer left it,
+// closed the tooltip the day had just armed.
+TEST_F(TooltipAcrossWindows, TheCatchUpMoveOfAWindowLeftClosesOnlyItsOwnTooltip)
+{
+  PlaceWindow(m_List, false);
+  PlaceWindow(m_Calendar, true);
+  Mouse(m_List, wxEVT_MOTION, 5, 5);
+  ASSERT_EQ(m_ListArea, m_Tooltip->m_CurrentClient);
+  m_List->m_MouseLeft = true;  // the pointer went on to the calendar
+  Mouse(m_Calendar, wxEVT_MOTION, 5, 5);
+  ASSERT_EQ(m_CalendarArea, m_Tooltip->m_CurrentClient);
+  Mouse(m_List, wxEVT_NULL, -300, -300);
+  EXPECT_EQ(m_CalendarArea, m_Tooltip->m_CurrentClient);
+  EXPECT_TRUE(m_Tooltip->m_OpenTimer.IsRunning());
+
+  // Its own tooltip goes, the pointer being elsewhere.
+  m_List->m_MouseLeft = false;
+  PlaceWindow(m_Calendar, false);
+  Mouse(m_List, wxEVT_MOTION, 5, 5);
+  ASSERT_EQ(m_ListArea, m_Tooltip->m_CurrentClient);
+  m_List->m_MouseLeft = true;
+  Mouse(m_List, wxEVT_NULL, -300, -300);
+  EXPECT_EQ(nullptr, m_Tooltip->m_CurrentClient);
+}
+
+// After a context menu, whose grab the window sees as the pointer leaving,
+// the window's own moves were passed over until its next tick.
+TEST_F(TooltipAcrossWindows, BackOverAWindowItsMovesArmItsTooltipAtOnce)
+{
+  PlaceWindow(m_Calendar, true);
+  m_Calendar->m_MouseLeft = true;
+  Mouse(m_Calendar, wxEVT_ENTER_WINDOW, 5, 5);
+  Mouse(m_Calendar, wxEVT_MOTION, 5, 5);
+  EXPECT_EQ(m_CalendarArea, m_Tooltip->m_CurrentClient);
 }
 
 // Regression: the window kept pointing at the tray client it had just
