@@ -127,6 +127,9 @@ public:
   // goes first.
   void AfterSaves(CCalendarHandler* handler, std::function<void(bool saved)> done);
   void SettleWrites(CCalendarHandler* handler) override { m_Writes.Settle(handler); }
+  // Kept beside the failed saves: a new handler of the calendar gets them
+  // first, TakeUnsaved the rest.
+  void KeepUnsaved(const wxString& calendarId, bool removal, std::vector<IcalComponentPtr> items) override;
   // Runs `work` on the writer's thread between the saves asked for before
   // and those asked for after (CBackgroundWrites::QueueFileWork).
   void RunBesideSaves(std::function<void()> work) { m_Writes.QueueFileWork(std::move(work)); }

@@ -585,10 +585,10 @@ void CPlumetra::ReleaseAll()
   // saves read is still there: a quit may come before the tick that would
   // have saved it.
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
-  {
     CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
-    KeepUnsavedChanges();
-  }
+  // Then the online calendars' last changes, which the saves handed them.
+  EndOnlineSync();
+  KeepUnsavedChanges();
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();

@@ -35,22 +35,7 @@ protected:
 
   // Starts the program and waits until its calendars are in; 0 when it
   // did not come up.
-  pid_t StartWithCalendars()
-  {
-    wxRemoveFile(m_LogFile);
-    const pid_t pid = StartUp({"--debug"});
-    if (pid <= 0 || !WaitFor(120, [&] { return LogContains(m_LogFile, L"Every calendar is in"); }))
-      return 0;
-    return pid;
-  }
-
-  // Hands the request to the running program; true once its sender ended
-  // with success, which it does when the program has taken the request.
-  bool Send(std::vector<std::string> request)
-  {
-    const pid_t sender = Start(std::move(request));
-    return sender > 0 && WaitForEnd(sender) == 0;
-  }
+  pid_t StartWithCalendars() { return StartUntilLogged(L"Every calendar is in", 120); }
 
   bool CalendarHolds(const wxString& text) { return ReadTextFile(m_Calendar).Contains(text); }
   // Points the default calendar at `file`.

@@ -243,6 +243,25 @@ protected:
     return pid;
   }
 
+  // Starts it with a fresh debug log and waits up to `seconds` for `line`
+  // in it; 0 when it did not come up or the line never came.
+  pid_t StartUntilLogged(const wxString& line, double seconds)
+  {
+    wxRemoveFile(m_LogFile);
+    const pid_t pid = StartUp({"--debug"});
+    if (pid <= 0 || !WaitFor(seconds, [&] { return LogContains(m_LogFile, line); }))
+      return 0;
+    return pid;
+  }
+
+  // Hands the request to the running program; true once its sender ended
+  // with success, which it does when the program has taken the request.
+  bool Send(std::vector<std::string> request)
+  {
+    const pid_t sender = Start(std::move(request));
+    return sender > 0 && WaitForEnd(sender) == 0;
+  }
+
   // A first start, ended: the settings and the default calendar are there.
   bool StartOnce()
   {
