@@ -1,6 +1,7 @@
 // A CalDAV calendar against Radicale on 127.0.0.1 over HTTPS: the wizard's
 // calendar list, reads, writes, changes made on the server, the cost of an
 // unchanged collection, a wrong password and a server that goes away.
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -233,9 +234,14 @@ TEST_F(CalDAVRadicaleTest, AnEditMadeWhileTheServerIsDownReachesItThroughTheNext
     IcalComponentPtr edited = ParseText(Live(L"meeting"));
     icalcomponent_set_summary(edited.get(), summary.c_str());
     m_Server->Stop();
-    const int waits = testing_seams::CountLogLines(L"the upload of");
+    const auto offline = [&] {
+      const std::vector<int> statuses = Statuses(L"Work");
+      return std::count(statuses.begin(), statuses.end(), 1);
+    };
+    const auto before = offline();
     Write(*handler, edited.get());
-    ASSERT_TRUE(WaitFor([&] { return testing_seams::CountLogLines(L"the upload of") > waits; }));
+    // The queue met the server gone (a poll's read may stand before the edit).
+    ASSERT_TRUE(WaitFor([&] { return offline() > before; }));
     m_Store->Clear(wxEmptyString, false);
     handler.reset();
 
