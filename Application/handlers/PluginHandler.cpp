@@ -164,7 +164,8 @@ void CPluginHandler::KeepUnsent(bool lastChance)
     LogArgs(CLog::LOG_ERROR, L"%i changes that did not reach the service were lost.", count);
     return;
   }
-  LogArgs(CLog::LOG_ERROR, L"%i changes that did not reach the service could not be kept for the next start.", count);
+  LogArgs(CLog::LOG_ERROR, L"%i changes that did not reach the service could not be kept for the next start.",
+          count);
   // Runs of one kind, in their order, so that a removal stays after the
   // write it follows.
   while (!left.empty())

@@ -109,9 +109,9 @@ void CCalDAVThread::ShowCredentialsRefused()
 {
   m_Handler->Log(CLog::LOG_ERROR, L"The server refused the user name or password (401 Unauthorized).");
   const wxString& id = m_Handler->m_CalendarId;
-  ShowError(wxString::Format(_("The server refused the user name or password of the calendar \"%s\".\n\nChange them "
-                               "in the options, on the Calendars page: select \"%s\" and edit its Username and "
-                               "Password."),
+  ShowError(wxString::Format(_("The server refused the user name or password of the calendar \"%s\".\n\n"
+                               "Change them in the options, on the Calendars page: select \"%s\" and edit its "
+                               "Username and Password."),
                              id, id));
 }
 

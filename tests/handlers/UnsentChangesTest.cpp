@@ -39,14 +39,15 @@ std::vector<std::string> Described(const unsent_changes::Operations& operations)
   for (const auto& operation : operations)
   {
     const char* uid = operation->m_Component ? icalcomponent_get_uid(operation->m_Component.get()) : "";
-    described.push_back(std::string(operation->m_Type == ASYNC_OPERATION_REMOVE ? "remove " : "write ") + uid);
+    described.push_back(std::string(operation->m_Type == ASYNC_OPERATION_REMOVE ? "remove " : "write ") +
+                        uid);
   }
   return described;
 }
 
 class UnsentChangesTest : public testing::Test
 {
-protected:
+ protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
 
   // In a folder the program has not made yet: no offline copy was kept.
@@ -104,8 +105,10 @@ TEST_F(UnsentChangesTest, AKeptItemBringsItsZoneBack)
   Plumetra_AddTimeZone(icalcomponent_new_from_string(zone));
   ASSERT_NE(nullptr, Plumetra_FindTimeZone(L"Plumetra Test/Harbour"));
   unsent_changes::Operations kept;
-  kept.push_back(Operation(ASYNC_OPERATION_WRITE, "a", "DTSTART;TZID=Plumetra Test/Harbour:20260301T090000\r\n"));
-  kept.push_back(Operation(ASYNC_OPERATION_WRITE, "b", "DTSTART;TZID=Plumetra Test/Harbour:20260302T090000\r\n"));
+  kept.push_back(
+      Operation(ASYNC_OPERATION_WRITE, "a", "DTSTART;TZID=Plumetra Test/Harbour:20260301T090000\r\n"));
+  kept.push_back(
+      Operation(ASYNC_OPERATION_WRITE, "b", "DTSTART;TZID=Plumetra Test/Harbour:20260302T090000\r\n"));
   ASSERT_TRUE(unsent_changes::Keep(File(), kept));
   const wxString text = testing_files::ReadText(File());
   EXPECT_EQ(text.find(L"BEGIN:VTIMEZONE"), text.rfind(L"BEGIN:VTIMEZONE")) << "once for both items\n" << text;

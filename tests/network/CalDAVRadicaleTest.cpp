@@ -210,7 +210,8 @@ TEST_F(CalDAVRadicaleTest, ARefusedPasswordIsToldWithItsCalendarAndWhereToChange
       else
         handler->Read();
     }
-    EXPECT_TRUE(WaitFor([&] { return Told("The server refused the user name or password of the calendar \"Work\""); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Told("The server refused the user name or password of the calendar \"Work\""); }));
     EXPECT_TRUE(Told("on the Calendars page: select \"Work\" and edit its Username and Password"));
     EXPECT_LT(refusals, testing_seams::CountLogLines(L"Work: The server refused the user name or password"));
     EXPECT_EQ(homes, testing_seams::CountLogLines(L"calendar-home-set"));

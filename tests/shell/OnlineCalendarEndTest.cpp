@@ -8,7 +8,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 
 #include "StartedProgram.h"
@@ -20,7 +19,7 @@ namespace
 {
 class OnlineCalendarEnd : public ProgramOnDesktop
 {
-protected:
+ protected:
   void SetUp() override
   {
     ProgramOnDesktop::SetUp();
@@ -32,7 +31,9 @@ protected:
     StartRadicale();
     ASSERT_TRUE(m_Radicale->Running()) << ReadTextFile(m_Root + L"radicale/radicale.log");
     ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
-    AddCalendar();
+    AddSecondCalendar(
+        L"Work", L"CalDAV Calendar",
+        {{L"Url", wxString::FromUTF8(m_Radicale->Url("/"))}, {L"Username", L"anna"}, {L"Calendar", L"Work"}});
     WriteTextFile(m_ConfigDir + L"scripts/online-end.lua",
                   L"function OnlineEnd_Edit(summary)\n"
                   L"  local text = Plumetra_GetComponent('meeting')\n"
@@ -67,33 +68,24 @@ protected:
                   L"DTSTAMP:20260101T000000Z\r\nDTSTART:20260610T090000Z\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n"
                   L"END:VCALENDAR\r\n");
     const int port = CLoopbackServer::FreePort();
-    WriteTextFile(m_Root + L"radicale/config",
-                  wxString::Format(L"[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = none\n[rights]\n"
-                                   L"type = owner_only\n[storage]\nfilesystem_folder = %s\n[web]\ntype = none\n"
-                                   L"[logging]\nlevel = info\n",
-                                   port, wxString::FromUTF8(folder + "/collections")));
+    WriteTextFile(
+        m_Root + L"radicale/config",
+        wxString::Format(L"[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = none\n[rights]\n"
+                         L"type = owner_only\n[storage]\nfilesystem_folder = %s\n[web]\ntype = none\n"
+                         L"[logging]\nlevel = info\n",
+                         port, wxString::FromUTF8(folder + "/collections")));
     m_Radicale = std::make_unique<CLoopbackServer>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec /usr/bin/python3 -m radicale --config \"$0\" 2>>\"$1\"",
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "exec /usr/bin/python3 -m radicale --config \"$0\" 2>>\"$1\"",
                                  folder + "/config", folder + "/radicale.log"},
         port, "http", SIGTERM);
   }
-  void AddCalendar()
-  {
-    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
-                          wxCONFIG_USE_LOCAL_FILE);
-    ASSERT_TRUE(settings.Write(L"Calendars/Count", 2L));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Name", L"Work"));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Plugin", L"CalDAV Calendar"));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Enabled", 1L));
-    ASSERT_TRUE(settings.Write(L"CalDAV Calendar/Work/Url", wxString::FromUTF8(m_Radicale->Url("/"))));
-    ASSERT_TRUE(settings.Write(L"CalDAV Calendar/Work/Username", L"anna"));
-    ASSERT_TRUE(settings.Write(L"CalDAV Calendar/Work/Calendar", L"Work"));
-    ASSERT_TRUE(settings.Flush());
-  }
-
   // Started, with the server's meeting read; 0 when it did not come up.
   pid_t StartWithWork() { return StartUntilLogged(L"Work: Read 1 items from url", 60); }
-  wxString Stored() { return ReadTextFile(m_Root + L"radicale/collections/collection-root/anna/work/meeting.ics"); }
+  wxString Stored()
+  {
+    return ReadTextFile(m_Root + L"radicale/collections/collection-root/anna/work/meeting.ics");
+  }
   wxString Unsent() { return ReadTextFile(m_ConfigDir + L"backups/CalDAV Calendar-Work-Offline.unsent"); }
 
   std::unique_ptr<CLoopbackServer> m_Radicale;
@@ -126,7 +118,8 @@ TEST_F(OnlineCalendarEnd, AChangeMadeWhileTheServerIsDownReachesItAfterARefreshO
     m_Radicale->Stop();
     const std::string summary = std::string("Meeting after ") + row.name;
     ASSERT_TRUE(Send({"-e", "OnlineEnd_Edit('" + summary + "')"})) << ReadTextFile(m_LogFile);
-    ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Work: The server is not reachable; the upload"); }))
+    ASSERT_TRUE(
+        WaitFor(30, [&] { return LogContains(m_LogFile, L"Work: The server is not reachable; the upload"); }))
         << ReadTextFile(m_LogFile);
 
     if (row.end == End::Refresh)
@@ -151,7 +144,8 @@ TEST_F(OnlineCalendarEnd, AChangeMadeWhileTheServerIsDownReachesItAfterARefreshO
     EXPECT_TRUE(WaitFor(60, [&] { return Stored().Contains(wxString::FromUTF8("SUMMARY:" + summary)); }))
         << Stored() << ReadTextFile(m_LogFile);
     ASSERT_TRUE(Send({"-e", "OnlineEnd_Tell()"})) << ReadTextFile(m_LogFile);
-    EXPECT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, wxString::FromUTF8("OnlineEnd shows " + summary)); }))
+    EXPECT_TRUE(
+        WaitFor(30, [&] { return LogContains(m_LogFile, wxString::FromUTF8("OnlineEnd shows " + summary)); }))
         << ReadTextFile(m_LogFile);
     kill(pid, SIGTERM);
     EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -260,6 +261,22 @@ protected:
   {
     const pid_t sender = Start(std::move(request));
     return sender > 0 && WaitForEnd(sender) == 0;
+  }
+
+  // Makes `name`, of the kind `kind`, the second calendar of the settings,
+  // with its kind's keys (name, value) in its group "<kind>/<name>".
+  void AddSecondCalendar(const wxString& name, const wxString& kind,
+                         const std::vector<std::pair<wxString, wxString>>& keys)
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    ASSERT_TRUE(settings.Write(L"Calendars/Count", 2L));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Name", name));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Plugin", kind));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Enabled", 1L));
+    for (const auto& key : keys)
+      ASSERT_TRUE(settings.Write(kind + L"/" + name + L"/" + key.first, key.second));
+    ASSERT_TRUE(settings.Flush());
   }
 
   // A first start, ended: the settings and the default calendar are there.
