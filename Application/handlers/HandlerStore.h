@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
+
+#include <wx/string.h>
 
 #include "handlers/HandlerTypes.h"
 #include "util/Collections.h"
@@ -29,6 +32,10 @@ public:
   // what its saves use; a failure stays to be told to the next
   // WaitForWrites.
   virtual void SettleWrites(CCalendarHandler* handler) = 0;
+  // Changes of `calendarId` (written items, or removed ones) its handler
+  // took and could not keep when it went: the calendar's next handler gets
+  // them, or else the person, when the program ends. GUI thread.
+  virtual void KeepUnsaved(const wxString& calendarId, bool removal, std::vector<IcalComponentPtr> items) = 0;
   // Translated name -> stored name of every category the store knows; empty
   // when it knows none.
   virtual CStringMap GetAllCategories() = 0;

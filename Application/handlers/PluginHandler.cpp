@@ -4,7 +4,9 @@
 
 #include <libical/ical.h>
 
+#include "handlers/HandlerStore.h"
 #include "handlers/HostFunctions.h"
+#include "handlers/UnsentChanges.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
 
@@ -21,10 +23,9 @@ CPluginHandler::CPluginHandler(wxConfigBase* config, const wxString& calendarId,
 
 CPluginHandler::~CPluginHandler()
 {
+  // Each kind's destructor has stopped its sync thread.
+  KeepUnsent(true);
   wxMutexLocker lock(m_QueueMutex);
-  if (!m_OnlineQueue.empty())
-    LogArgs(CLog::LOG_MESSAGE, L"%i queued operations were not carried out.",
-            static_cast<int>(m_OnlineQueue.size()));
   m_OnlineQueue.clear();
   m_OfflineQueue.clear();
 }
@@ -103,6 +104,81 @@ bool CPluginHandler::HasOperation(bool online, ASYNC_OPERATION_TYPE type)
     if (operation->m_Type == type)
       return true;
   return false;
+}
+
+void CPluginHandler::TakeBackUnsent()
+{
+  if (m_UnsentFile.empty())
+    return;
+  unsent_changes::Operations kept = unsent_changes::Take(m_UnsentFile);
+  if (kept.empty())
+    return;
+  LogArgs(CLog::LOG_MESSAGE, L"%i changes that had not reached the service are sent first.",
+          static_cast<int>(kept.size()));
+  wxMutexLocker lock(m_QueueMutex);
+  while (!kept.empty())
+  {
+    m_OnlineQueue.push_front(std::move(kept.back()));
+    kept.pop_back();
+  }
+}
+
+void CPluginHandler::KeepUnsent(bool lastChance)
+{
+  unsent_changes::Operations left;
+  {
+    wxMutexLocker lock(m_QueueMutex);
+    for (auto operation = m_OnlineQueue.begin(); operation != m_OnlineQueue.end();)
+    {
+      if ((*operation)->m_Type == ASYNC_OPERATION_READ)
+      {
+        ++operation;
+        continue;
+      }
+      left.push_back(std::move(*operation));
+      operation = m_OnlineQueue.erase(operation);
+    }
+  }
+  if (left.empty())
+    return;
+  const int count = static_cast<int>(left.size());
+  if (!m_UnsentFile.empty() && unsent_changes::Keep(m_UnsentFile, left))
+  {
+    LogArgs(CLog::LOG_MESSAGE, L"%i changes that did not reach the service are kept in \"%s\" for the next start.",
+            count, m_UnsentFile);
+    return;
+  }
+  if (!lastChance)
+  {
+    wxMutexLocker lock(m_QueueMutex);
+    while (!left.empty())
+    {
+      m_OnlineQueue.push_front(std::move(left.back()));
+      left.pop_back();
+    }
+    return;
+  }
+  CHandlerStore* store = GetStore();
+  if (!store)
+  {
+    LogArgs(CLog::LOG_ERROR, L"%i changes that did not reach the service were lost.", count);
+    return;
+  }
+  LogArgs(CLog::LOG_ERROR, L"%i changes that did not reach the service could not be kept for the next start.",
+          count);
+  // Runs of one kind, in their order, so that a removal stays after the
+  // write it follows.
+  while (!left.empty())
+  {
+    const bool removal = left.front()->m_Type == ASYNC_OPERATION_REMOVE;
+    std::vector<IcalComponentPtr> items;
+    while (!left.empty() && (left.front()->m_Type == ASYNC_OPERATION_REMOVE) == removal)
+    {
+      items.push_back(std::move(left.front()->m_Component));
+      left.pop_front();
+    }
+    store->KeepUnsaved(m_CalendarId, removal, std::move(items));
+  }
 }
 
 icaltimetype CPluginHandler::GetLastReadTime()

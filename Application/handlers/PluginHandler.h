@@ -3,7 +3,9 @@
 // calendar's sync thread (a CThreadHelper) carries out. Two queues: online
 // (still to reach the service) and offline (for the calendar's offline copy,
 // filled only while m_KeepOffline is set). Every queue access is one short
-// critical section under m_QueueMutex.
+// critical section under m_QueueMutex. The writes and removes still queued
+// for the service when the sync thread or the handler ends are kept in the
+// calendar's unsent file (unsent_changes) for its next sync thread.
 #pragma once
 
 #include <deque>
@@ -52,6 +54,21 @@ public:
   int GetOperationCount(bool online);
   bool HasOperation(bool online, ASYNC_OPERATION_TYPE type);
 
+  // Where the writes and removes still queued for the service are kept when
+  // the sync thread or the handler ends (unsent_changes::FileFor); empty,
+  // the default, keeps nothing (the wizard's calendar, import and export).
+  // GUI thread, before the sync thread starts.
+  void SetUnsentFile(const wxString& path) { m_UnsentFile = path; }
+  // Puts what an earlier sync thread of the calendar kept ahead of
+  // everything queued. The sync loop calls it as it starts.
+  void TakeBackUnsent();
+  // Moves the writes and removes queued for the service to the unsent file;
+  // reads stay. What the file cannot take stays queued, or, on the
+  // `lastChance` (the handler ends), goes to the store as changes it could
+  // not save, which hands them to the calendar's next handler or keeps them
+  // for the person. The sync thread must not be running, or be the caller.
+  void KeepUnsent(bool lastChance);
+
   // The time of the last successful read; libical's null time asks for a
   // full download. Read and replaced by the sync thread, reset by Read() on
   // the GUI thread, so both go through the queue mutex.
@@ -76,6 +93,7 @@ public:
 private:
   wxMutex m_QueueMutex{wxMUTEX_RECURSIVE};
   std::unique_ptr<icaltimetype> m_LastRead;
+  wxString m_UnsentFile;
   std::deque<std::unique_ptr<AsyncOperation>> m_OnlineQueue;   // oldest first
   std::deque<std::unique_ptr<AsyncOperation>> m_OfflineQueue;  // oldest first
 };

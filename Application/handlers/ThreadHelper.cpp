@@ -128,6 +128,7 @@ int CThreadHelper::HandleOperations(CPluginHandler* handler, int pollMinutes, bo
   }
   long long lastCheck = BootMillis();
   bool retryPending = false;
+  handler->TakeBackUnsent();
 
   while (!IsQuitting())
   {
@@ -171,6 +172,7 @@ int CThreadHelper::HandleOperations(CPluginHandler* handler, int pollMinutes, bo
   if (offline)
     ApplyOfflineQueue(handler, offline.get(), false);
   offline.reset();  // saves what is still pending
+  handler->KeepUnsent(false);
   wxMutexLocker lock(m_ExitMutex);
   m_LoopEnded = true;
   m_ExitCondition.Broadcast();
@@ -198,9 +200,10 @@ unsigned int CThreadHelper::RunBatch(CPluginHandler* handler, COffline* offline,
   {
     if (IsQuitting())
     {
-      // Still queued for the offline copy when the calendar keeps one.
-      handler->LogArgs(CLog::LOG_MESSAGE, L"Quitting: an operation of type %i was not carried out.",
+      // Kept, with those behind it, for the calendar's next sync thread.
+      handler->LogArgs(CLog::LOG_MESSAGE, L"Quitting: an operation of type %i waits for the next start.",
                        static_cast<int>(operation->m_Type));
+      handler->PrependOperation(true, std::move(operation));
       result = SYNC_FAILED;
       break;
     }
@@ -218,10 +221,13 @@ unsigned int CThreadHelper::RunBatch(CPluginHandler* handler, COffline* offline,
       }
       default: result = SYNC_FAILED; break;
     }
-    if (result == SYNC_UNREACHABLE)
+    // One that failed as the thread was told to end may have been cut
+    // short by it: it waits too, for the calendar's next sync thread.
+    if (result == SYNC_UNREACHABLE || (result != SYNC_DONE && IsQuitting()))
     {
       handler->PrependOperation(true, std::move(operation));
-      Retry(handler, deadline, retryPending);
+      if (result == SYNC_UNREACHABLE)
+        Retry(handler, deadline, retryPending);
       break;
     }
   }

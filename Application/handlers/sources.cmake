@@ -24,4 +24,5 @@ set(SUBSYSTEM_SOURCES
   PluginManager.cpp
   ThreadHelper.cpp
   TimeZoneTable.cpp
+  UnsentChanges.cpp
 )

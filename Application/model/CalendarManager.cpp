@@ -8,6 +8,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/HandlerKinds.h"
+#include "handlers/PluginHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CategoryManager.h"
@@ -415,8 +416,10 @@ CCalendarHandler* CCalendarManager::AdoptHandler(std::unique_ptr<CCalendarHandle
   m_Handlers[calendarId] = std::move(handler);
   // What the calendar's earlier handler could not save goes out first (a
   // refresh makes new handlers, maybe with the file's path mended); its
-  // read waits for it.
-  if (m_SaveInBackground && adopted->SavesInBackground())
+  // read waits for it. An online calendar queues it for its service.
+  const bool background = m_SaveInBackground && adopted->SavesInBackground();
+  const bool online = dynamic_cast<CPluginHandler*>(adopted) != nullptr;
+  if (background || online)
     for (auto save = m_Unsaved.begin(); save != m_Unsaved.end();)
     {
       if (save->calendarId != calendarId)
@@ -424,11 +427,20 @@ CCalendarHandler* CCalendarManager::AdoptHandler(std::unique_ptr<CCalendarHandle
         ++save;
         continue;
       }
-      m_Writes.Queue(adopted, save->removal ? CBackgroundWrites::REMOVE : CBackgroundWrites::WRITE,
-                     std::move(save->items));
+      const CBackgroundWrites::eKind kind = save->removal ? CBackgroundWrites::REMOVE : CBackgroundWrites::WRITE;
+      if (background)
+        m_Writes.Queue(adopted, kind, std::move(save->items));
+      else
+        Save(adopted, kind, std::move(save->items));
       save = m_Unsaved.erase(save);
     }
   return adopted;
+}
+
+void CCalendarManager::KeepUnsaved(const wxString& calendarId, bool removal, std::vector<IcalComponentPtr> items)
+{
+  if (!items.empty())
+    m_Unsaved.push_back({calendarId, removal, std::move(items)});
 }
 
 void CCalendarManager::DeleteHandler(const wxString& calendarId)

@@ -133,6 +133,9 @@ public:
   // stays to be told to the next WaitForWrites; what is kept of a failed
   // save is not in the file.
   void SettleFiles();
+  // Kept beside the failed saves: a new handler of the calendar gets them
+  // first, TakeUnsaved the rest.
+  void KeepUnsaved(const wxString& calendarId, bool removal, std::vector<IcalComponentPtr> items) override;
   // Runs `work` on the writer's thread between the saves asked for before
   // and those asked for after (CBackgroundWrites::QueueFileWork).
   void RunBesideSaves(std::function<void()> work) { m_Writes.QueueFileWork(std::move(work)); }

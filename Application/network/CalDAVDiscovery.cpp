@@ -194,14 +194,18 @@ unsigned int CCalDAVThread::GetCalendarUrl(const wxString& name, wxString& addre
 {
   wxString home;
   const unsigned int code = GetCalDavUrl(home);
+  if (code == SYNC_UNAUTHORISED)
+  {
+    // The server said nothing of its calendars: it refused the account.
+    ShowCredentialsRefused();
+    return code;
+  }
   if (code > HOME_IS_URL || home.empty())
   {
     m_Handler->Log(CLog::LOG_ERROR, L"The calendar-home-set is not set for the calendar.");
     if (code == SYNC_UNREACHABLE && m_RetryWithoutProxy && !m_NoProxy)
       return SYNC_UNREACHABLE;  // tried again at once without the proxy
-    if (code == SYNC_UNAUTHORISED)
-      ShowError(_("Authentication failed. Verify that you have entered correct username and password."));
-    else if (code == SYNC_UNREACHABLE)
+    if (code == SYNC_UNREACHABLE)
       ShowError(_("Unable to connect to the server. Make sure your network connection is working."));
     else
       ShowError(wxString::Format(_("The url \"%s\" does not contain any calendars."), m_Settings->m_Url));
@@ -211,7 +215,10 @@ unsigned int CCalDAVThread::GetCalendarUrl(const wxString& name, wxString& addre
   const unsigned int result = MakeRequest(home, L"PROPFIND", "DEPTH:1", DetailsBody(), reply);
   if (result != SYNC_DONE && code == SYNC_DONE)
   {
-    ShowError(_("Failed to read the calendar from the server."));
+    if (result == SYNC_UNAUTHORISED)
+      ShowCredentialsRefused();
+    else
+      ShowError(_("Failed to read the calendar from the server."));
     return result;
   }
   CCalDAVDataArray calendars;

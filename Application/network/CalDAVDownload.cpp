@@ -103,7 +103,7 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
   if (result != SYNC_DONE)
   {
     m_Handler->Log(CLog::LOG_ERROR, L"Failed to read the ctag from the server.");
-    ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
+    ShowReadError(result);
     return result;
   }
   const wxString tag = CXMLTools::GetContentFromXML(L"multistatus/response/propstat/prop/getctag", reply);
@@ -215,7 +215,7 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
 
   if (!complete)
   {
-    ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
+    ShowReadError(result);
     return result;
   }
   m_CTag = tag;
@@ -277,7 +277,7 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
     return SYNC_DONE;
   }
   if (!(result == SYNC_UNREACHABLE && m_RetryWithoutProxy && !m_NoProxy))
-    ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
+    ShowReadError(result);
   // An incomplete download never reaches the merge, which would drop what
   // it lacks from the offline copy; the next read is a full one again.
   return result != SYNC_DONE ? result : SYNC_FAILED;

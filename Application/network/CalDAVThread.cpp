@@ -105,6 +105,24 @@ void CCalDAVThread::ShowError(const wxString& detail)
   ShowKindError(wxString::Format(_("CalDAV Error (%s)!"), m_Handler->m_CalendarId), detail);
 }
 
+void CCalDAVThread::ShowCredentialsRefused()
+{
+  m_Handler->Log(CLog::LOG_ERROR, L"The server refused the user name or password (401 Unauthorized).");
+  const wxString& id = m_Handler->m_CalendarId;
+  ShowError(wxString::Format(_("The server refused the user name or password of the calendar \"%s\".\n\n"
+                               "Change them in the options, on the Calendars page: select \"%s\" and edit its "
+                               "Username and Password."),
+                             id, id));
+}
+
+void CCalDAVThread::ShowReadError(unsigned int result)
+{
+  if (result == SYNC_UNAUTHORISED)
+    ShowCredentialsRefused();
+  else
+    ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
+}
+
 // ---- Requests ----
 
 unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString& method, const char* depth,
@@ -375,6 +393,12 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     m_Handler->LogArgs(CLog::LOG_WARNING, L"The server is not reachable; the upload of %s waits.", address);
     return SYNC_UNREACHABLE;
   }
+  if (status == 401)
+  {
+    ShowCredentialsRefused();
+    Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+    return SYNC_DONE;
+  }
   wxString detail = wxString::Format(_("Error uploading the data to the url:\n%s\n\nServer returned result: (%i) %i %s."),
                                      address, code, static_cast<int>(status), error);
   if (status == 412)
@@ -430,6 +454,11 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
   m_CurlOptions.LogError();
   if (IsUnreachable(code))
     return SYNC_UNREACHABLE;
+  if (status == 401)
+  {
+    ShowCredentialsRefused();
+    return SYNC_FAILED;
+  }
   ShowError(_("Unable to delete the event.") +
             wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status), error));
   return SYNC_FAILED;

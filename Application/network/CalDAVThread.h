@@ -109,6 +109,11 @@ private:
   void InitGeneralSettings(void* curl, const wxString& address);
   // Posts "[time] CalDAV Error (<id>)!\n<detail>" unless errors are suppressed.
   void ShowError(const wxString& detail);
+  // Logs and posts that the server refused the calendar's user name or
+  // password (HTTP 401), naming the calendar and where to change them.
+  void ShowCredentialsRefused();
+  // The message of a read that failed with `result`.
+  void ShowReadError(unsigned int result);
   // The write's body: the item (and its zone) in a VCALENDAR, with the
   // other parts of its resource (`others`: a series' moved occurrences, or
   // the series of one).

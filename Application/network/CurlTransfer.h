@@ -94,11 +94,13 @@ inline bool IsSuccess(long status)
   return status >= 200 && status <= 299;
 }
 
-// No answer at all: the operation waits and is tried again later.
+// No answer at all: the operation waits and is tried again later. So does
+// one whose transfer the sync thread's end cut short (the progress callback
+// aborts it): it goes to the calendar's next sync thread.
 inline bool IsUnreachable(int code)
 {
   return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST ||
-         code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
+         code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR || code == CURLE_ABORTED_BY_CALLBACK;
 }
 
 // The reply's body and header lines appended to `body` and `headers`; a

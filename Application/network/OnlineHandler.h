@@ -22,6 +22,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
+#include "handlers/UnsentChanges.h"
 #include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "util/AppPaths.h"
@@ -115,6 +116,14 @@ protected:
     m_KindSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
     ReadSettings();
     m_KeepOffline = m_KindSettings.m_KeepOfflineCopy;
+  }
+
+  // Named by the kind and the calendar alone, so that what is kept follows
+  // the calendar when its address changes.
+  wxString UnsentFile() const
+  {
+    return unsent_changes::FileFor(m_KindSettings.m_OfflineFolder.GetPath(),
+                                   calendar_name::OfflineName(m_KindName, m_CalendarId));
   }
 
   // Last word before a worker starts; false starts none.

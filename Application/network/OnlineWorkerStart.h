@@ -19,7 +19,12 @@ void COnlineHandler<Derived, Settings, Worker>::Initialize(void*)
 {
   // The wizard's calendar is only being set up: a worker would sync it into
   // an offline copy under its provisional id that no calendar owns.
-  if (!m_Enabled || m_Thread || IsWizardCalendar() || !PrepareWorker())
+  if (m_Thread || IsWizardCalendar())
+    return;
+  // Also for a calendar switched off: what it takes is kept all the same.
+  if (!m_CalendarId.empty())
+    SetUnsentFile(UnsentFile());
+  if (!m_Enabled || !PrepareWorker())
     return;
   m_Thread = std::make_unique<Worker>(static_cast<Derived*>(this), DuplicateSettings());
   worker_thread::Start(m_Thread, *this, m_Kind.m_WorkerName);

@@ -15,6 +15,7 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
@@ -585,10 +586,12 @@ void CPlumetra::ReleaseAll()
   // saves read is still there: a quit may come before the tick that would
   // have saved it.
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
-  {
     CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
-    KeepUnsavedChanges();
-  }
+  // Then the online calendars' last changes, which the saves handed them.
+  // Their threads' last lines wait for this thread to write them.
+  EndOnlineSync();
+  wxLog::FlushActive();
+  KeepUnsavedChanges();
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();

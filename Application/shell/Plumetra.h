@@ -283,6 +283,11 @@ public:
   // configuration folder, and the words for it to the log and to the next
   // start. After the store's FinishSaves, while the zone table is there.
   void KeepUnsavedChanges();
+  // At the end: the online calendars' sync threads stop, and what did not
+  // reach a service is kept for the next start, or, where it cannot be,
+  // goes to the store's unsaved changes (KeepUnsavedChanges comes after).
+  // The calendars keep their enabled state. GUI thread.
+  void EndOnlineSync();
   // At the start: shows what the last run's end could not save.
   void TellUnsavedChanges();
 

@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 
 #include "config/Config.h"
+#include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
 #include "platform/DisplayLoss.h"
 #include "model/UnsavedRecovery.h"
@@ -58,10 +59,9 @@ void CPlumetra::SaveBeforeDisplayLoss()
   // A backup under way would be cut off half-written by the process's end.
   m_Host->WaitForBackup();
   if (m_CalendarManager && !m_CalendarManager->FinishSaves())
-  {
     CLog::Error(L"CPlumetra::SaveBeforeDisplayLoss(): A calendar could not be saved");
-    KeepUnsavedChanges();
-  }
+  EndOnlineSync();
+  KeepUnsavedChanges();
   // A refresh may have read the settings half-way; its end would have saved them.
   if (m_Config && !m_Refreshing && m_Config->m_PendingSaves != 0)
     m_Config->Save(true);
@@ -81,6 +81,25 @@ void CPlumetra::KeepUnsavedChanges()
   CLog::Error(L"CPlumetra::KeepUnsavedChanges(): " + text);
   if (!unsaved_notice::Leave(folder, text))
     CLog::Error(L"CPlumetra::KeepUnsavedChanges(): Unable to leave the notice for the next start");
+}
+
+void CPlumetra::EndOnlineSync()
+{
+  if (!m_CalendarManager)
+    return;
+  for (const auto& entry : m_CalendarManager->m_Handlers)
+  {
+    auto* online = dynamic_cast<CPluginHandler*>(entry.second.get());
+    if (!online)
+      continue;
+    // Switching it off ends its sync thread, which keeps what it did not
+    // send. The flag goes back: the calendar ends with the run, it is not
+    // switched off.
+    const bool enabled = online->m_Enabled;
+    online->SetEnabled(false);
+    online->m_Enabled = enabled;
+    online->KeepUnsent(true);
+  }
 }
 
 void CPlumetra::TellUnsavedChanges()

@@ -24,10 +24,12 @@
 #include "common/LoopbackServer.h"
 #include "common/PeerIo.h"
 #include "common/TestSeams.h"
+#include "common/TextFiles.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
+#include "handlers/UnsentChanges.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
@@ -265,6 +267,8 @@ public:
       : CPluginHandler(nullptr, id, L"Test Kind")
   {
     m_KeepOffline = keepOffline;
+    // As the program's kinds name it.
+    SetUnsentFile(unsent_changes::FileFor(folder, L"Test Kind-" + id + L"-Offline"));
     m_Thread = std::make_unique<CTestSyncThread>(this, baseUrl, folder, keepOffline, pollMinutes, retryWithoutProxy,
                                                  simultaneous);
   }
@@ -359,6 +363,10 @@ protected:
     std::stringstream text;
     text << stream.rdbuf();
     return text.str();
+  }
+  std::string ReadUnsent()
+  {
+    return testing_files::ReadText(unsent_changes::FileFor(m_Folder, L"Test Kind-Cal-Offline")).utf8_string();
   }
   bool Pending(const wchar_t* uid) { return m_Store->m_PendingComponents.count(uid) > 0; }
 
@@ -543,9 +551,79 @@ TEST_F(SyncFrameworkTest, QuitDuringATransferEndsTheThreadWithinASecond)
   handler.Stop();
   EXPECT_FALSE(handler.m_Thread);
   EXPECT_TRUE(testing_seams::LogContains(L"Cal: Result: (42) ")) << "aborted by the quit flag";
-  EXPECT_TRUE(testing_seams::LogContains(L"Cal: Quitting: an operation of type 1 was not carried out."));
   // A change made just before quitting was lost for the service and the copy alike.
   EXPECT_NE(std::string::npos, ReadOfflineCopy().find("UID:late"));
+  EXPECT_NE(std::string::npos, ReadUnsent().find("UID:late")) << "kept for the next start";
+}
+
+// A change that had not reached the service when its calendar's sync thread
+// ended (a refresh makes new handlers, a quit ends them) was dropped, and
+// the next read put the service's version back on screen.
+TEST_F(SyncFrameworkTest, AChangeTheServiceDidNotGetIsSentFirstByTheCalendarsNextHandler)
+{
+  const struct
+  {
+    const char* name;
+    bool remove;
+    bool keepOffline;
+  } rows[] = {{"Edit", false, false},
+              {"Deletion", true, false},
+              {"EditWithOfflineCopy", false, true},
+              {"DeletionWithOfflineCopy", true, true}};
+  StartServer();
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Server->Control("items", EventText("x"));
+    m_Server->Control("unavailable", "1");
+    StartHandler(row.keepOffline);
+    Write("x", row.remove);
+    ASSERT_TRUE(WaitFor([&] { return !Statuses().empty() && Statuses().back() == 1; }));
+    m_Handler.reset();
+    EXPECT_NE(std::string::npos, ReadUnsent().find("UID:x"));
+
+    m_Server->Control("unavailable", "0");
+    const size_t restart = m_Server->Requests().size();
+    StartHandler(row.keepOffline).Read();
+    ASSERT_TRUE(WaitFor([&] { return m_Server->Requests().size() >= restart + 2; }));
+    const std::vector<std::string> requests = m_Server->Requests();
+    EXPECT_EQ(row.remove ? "DELETE /items/x 0" : "PUT /items/x 0", requests[restart]);
+    EXPECT_EQ("GET /calendar 0", requests[restart + 1]);
+    const std::string calendar = m_Server->Get("/calendar");
+    if (row.remove)
+      EXPECT_EQ(std::string::npos, calendar.find("UID:x"));
+    else
+      EXPECT_NE(std::string::npos, calendar.find("SUMMARY:x"));
+    EXPECT_EQ("", ReadUnsent()) << "sent once";
+    m_Handler.reset();
+  }
+}
+
+// Where the unsent file cannot be written, the changes go to the store,
+// which hands them to the calendar's next handler (a refresh), or else to
+// the recovery calendar at the end.
+TEST_F(SyncFrameworkTest, AChangeNeitherSentNorKeptReachesTheCalendarsNextHandlerThroughTheStore)
+{
+  StartServer();
+  m_Server->Control("unavailable", "1");
+  m_Handler = std::make_unique<CTestKindHandler>(L"Cal", m_Server->Url(""), m_Folder);
+  // A folder that can never be: a file of that name is there.
+  testing_files::WriteText(m_Folder + L"/taken", "a file");
+  m_Handler->SetUnsentFile(m_Folder + L"/taken/Test Kind-Cal-Offline.unsent");
+  m_Handler->SetStore(m_Store.get());
+  m_Handler->Initialize(nullptr);
+  Write("x");
+  ASSERT_TRUE(WaitFor([&] { return !Statuses().empty() && Statuses().back() == 1; }));
+  m_Handler.reset();
+
+  m_Server->Control("unavailable", "0");
+  auto next = std::make_unique<CTestKindHandler>(L"Cal", m_Server->Url(""), m_Folder);
+  CTestKindHandler* adopted = next.get();
+  m_Store->AdoptHandler(std::move(next));
+  EXPECT_EQ(1, adopted->GetOperationCount(true));
+  adopted->Initialize(nullptr);
+  EXPECT_TRUE(WaitFor([&] { return m_Server->Count("PUT /items/x") == 2; }));
+  EXPECT_TRUE(m_Store->TakeUnsaved().empty());
 }
 
 TEST_F(SyncFrameworkTest, OfflineCopyKeepsLocalChangesAndUploadsThemLater)

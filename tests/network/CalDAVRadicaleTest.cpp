@@ -1,6 +1,8 @@
 // A CalDAV calendar against Radicale on 127.0.0.1 over HTTPS: the wizard's
 // calendar list, reads, writes, changes made on the server, the cost of an
 // unchanged collection, a wrong password and a server that goes away.
+#include <algorithm>
+#include <fstream>
 #include <set>
 
 #include <curl/curl.h>
@@ -9,6 +11,7 @@
 
 #include "NetworkTestSupport.h"
 #include "common/IcalText.h"
+#include "common/TestSeams.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
@@ -59,10 +62,12 @@ protected:
     for (size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1)) ++count;
     return count;
   }
-  std::unique_ptr<CCalDAVHandler> Started(const std::string& password = "secret")
+  std::unique_ptr<CCalDAVHandler> Started(const std::string& password = "secret", bool keepOffline = false)
   {
     auto handler = MakeCalDAVHandler(L"Work", m_Server->Url("/"), "work", "anna", password);
     handler->m_KindSettings.m_PollFrequency = 1;
+    handler->m_KindSettings.m_KeepOfflineCopy = keepOffline;
+    handler->m_KeepOffline = keepOffline;
     handler->Initialize(nullptr);
     EXPECT_NE(nullptr, handler->GetThread());
     handler->Read();
@@ -75,6 +80,18 @@ protected:
     handler.Write(items);
   }
   static bool Has(const std::string& text, const std::string& part) { return Contains(text, part); }
+  bool Told(const std::string& part)
+  {
+    for (const std::string& text : Messages())
+      if (Has(text, part))
+        return true;
+    return false;
+  }
+  // The password the server takes from anna from now on.
+  void ServerPassword(const std::string& password)
+  {
+    std::ofstream(Folder() + "/radicale/users") << "anna:" << password << "\n";
+  }
 
   std::unique_ptr<CLoopbackServer> m_Server;
 };
@@ -137,12 +154,7 @@ TEST_F(CalDAVRadicaleTest, WrongPasswordIsReportedAndAnEditWaitsForTheServer)
 {
   {
     std::unique_ptr<CCalDAVHandler> intruder = Started("wrong");
-    ASSERT_TRUE(WaitFor([&] {
-      for (const std::string& text : Messages())
-        if (Has(text, "Authentication failed. Verify that you have entered correct username and password."))
-          return true;
-      return false;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return Told("The server refused the user name or password"); }));
   }
   std::unique_ptr<CCalDAVHandler> handler = Started();
   ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "X-PLUMETRA-CALDAV-HREF"); }));
@@ -154,6 +166,95 @@ TEST_F(CalDAVRadicaleTest, WrongPasswordIsReportedAndAnEditWaitsForTheServer)
   ASSERT_TRUE(m_Server->Restart()) << ReadFile(Folder() + "/radicale/radicale.log");
   EXPECT_TRUE(WaitFor([&] { return Has(Stored("meeting.ics"), "SUMMARY:Meeting offline"); }));
   handler.reset();
+}
+
+// A refused password said "Authentication failed" at the start and only the
+// HTTP status at an upload, without naming the calendar's settings, and the
+// log blamed the calendar home.
+TEST_F(CalDAVRadicaleTest, ARefusedPasswordIsToldWithItsCalendarAndWhereToChangeIt)
+{
+  enum class When
+  {
+    Start,
+    Upload,
+    Read
+  };
+  const struct
+  {
+    const char* name;
+    When when;
+  } rows[] = {{"AtTheStart", When::Start}, {"AtAnUpload", When::Upload}, {"AtARead", When::Read}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Host.Clear();
+    const int refusals = testing_seams::CountLogLines(L"Work: The server refused the user name or password");
+    const int homes = testing_seams::CountLogLines(L"calendar-home-set");
+    std::unique_ptr<CCalDAVHandler> handler;
+    if (row.when == When::Start)
+    {
+      ServerPassword("changed");
+      handler = Started();
+    }
+    else
+    {
+      handler = Started();
+      ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "X-PLUMETRA-CALDAV-HREF"); }));
+      ServerPassword("changed");
+      if (row.when == When::Upload)
+      {
+        IcalComponentPtr edited = ParseText(Live(L"meeting"));
+        icalcomponent_set_summary(edited.get(), "Meeting refused");
+        Write(*handler, edited.get());
+      }
+      else
+        handler->Read();
+    }
+    EXPECT_TRUE(
+        WaitFor([&] { return Told("The server refused the user name or password of the calendar \"Work\""); }));
+    EXPECT_TRUE(Told("on the Calendars page: select \"Work\" and edit its Username and Password"));
+    EXPECT_LT(refusals, testing_seams::CountLogLines(L"Work: The server refused the user name or password"));
+    EXPECT_EQ(homes, testing_seams::CountLogLines(L"calendar-home-set"));
+    handler.reset();
+    m_Store->Clear(wxEmptyString, false);
+    ServerPassword("secret");
+  }
+}
+
+// An edit made while the server was down waited in the queue until its
+// handler went (a refresh makes new handlers, a quit ends them): it was
+// dropped then, and the next read put the server's version back.
+TEST_F(CalDAVRadicaleTest, AnEditMadeWhileTheServerIsDownReachesItThroughTheNextHandler)
+{
+  for (const bool keepOffline : {false, true})
+  {
+    SCOPED_TRACE(keepOffline ? "WithOfflineCopy" : "WithoutOfflineCopy");
+    const std::string summary = keepOffline ? "Meeting kept offline" : "Meeting kept";
+    std::unique_ptr<CCalDAVHandler> handler = Started("secret", keepOffline);
+    ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "X-PLUMETRA-CALDAV-ETAG"); }));
+    IcalComponentPtr edited = ParseText(Live(L"meeting"));
+    icalcomponent_set_summary(edited.get(), summary.c_str());
+    m_Server->Stop();
+    const auto offline = [&] {
+      const std::vector<int> statuses = Statuses(L"Work");
+      return std::count(statuses.begin(), statuses.end(), 1);
+    };
+    const auto before = offline();
+    Write(*handler, edited.get());
+    // The queue met the server gone (a poll's read may stand before the edit).
+    ASSERT_TRUE(WaitFor([&] { return offline() > before; }));
+    m_Store->Clear(wxEmptyString, false);
+    handler.reset();
+
+    ASSERT_TRUE(m_Server->Restart()) << ReadFile(Folder() + "/radicale/radicale.log");
+    handler = Started("secret", keepOffline);
+    EXPECT_TRUE(WaitFor([&] { return Has(Stored("meeting.ics"), "SUMMARY:" + summary); }))
+        << wxJoin(testing_seams::LogLines(), L'\n');
+    EXPECT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "SUMMARY:" + summary); })) << "shown as sent";
+    EXPECT_EQ(0, Logged("412 Precondition")) << "sent as the change of the server's version it was made to";
+    m_Store->Clear(wxEmptyString, false);
+    handler.reset();
+  }
 }
 
 // Regression: after "Copy to" a CalDAV calendar, the server's copy read back

@@ -119,16 +119,7 @@ TEST_F(QuitAfterChange, ASaveQueuedBehindAnotherAtQuitKeepsItsZone)
   ASSERT_TRUE(WriteBytes(m_Calendar, LargeCalendar()));
   const wxString zoned = m_ConfigDir + L"Zoned.ics";
   WriteTextFile(zoned, L"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nEND:VCALENDAR\r\n");
-  {
-    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
-                          wxCONFIG_USE_LOCAL_FILE);
-    ASSERT_TRUE(settings.Write(L"Calendars/Count", 2L));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Name", L"Zoned"));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Plugin", L"iCalendar Format"));
-    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Enabled", 1L));
-    ASSERT_TRUE(settings.Write(L"iCalendar Format/Zoned/Filename", zoned));
-    ASSERT_TRUE(settings.Flush());
-  }
+  AddSecondCalendar(L"Zoned", L"iCalendar Format", {{L"Filename", zoned}});
   // Each item saved at once: the large calendar's save is under way when
   // the zoned one is queued behind it.
   WriteTextFile(m_ConfigDir + L"scripts/queue.lua",

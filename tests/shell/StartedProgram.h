@@ -248,16 +248,20 @@ protected:
     return pid;
   }
 
-  // Starts the program and waits until its calendars are in; 0 when it
-  // did not come up.
-  pid_t StartWithCalendars()
+  // Starts it with a fresh debug log and waits up to `seconds` for `line`
+  // in it; 0 when it did not come up or the line never came.
+  pid_t StartUntilLogged(const wxString& line, double seconds)
   {
     wxRemoveFile(m_LogFile);
     const pid_t pid = StartUp({"--debug"});
-    if (pid <= 0 || !WaitFor(120, [&] { return LogContains(m_LogFile, L"Every calendar is in"); }))
+    if (pid <= 0 || !WaitFor(seconds, [&] { return LogContains(m_LogFile, line); }))
       return 0;
     return pid;
   }
+
+  // Starts the program and waits until its calendars are in; 0 when it
+  // did not come up.
+  pid_t StartWithCalendars() { return StartUntilLogged(L"Every calendar is in", 120); }
 
   // Hands the request to the running program; true once its sender ended
   // with success, which it does when the program has taken the request.
@@ -265,6 +269,22 @@ protected:
   {
     const pid_t sender = Start(std::move(request));
     return sender > 0 && WaitForEnd(sender) == 0;
+  }
+
+  // Makes `name`, of the kind `kind`, the second calendar of the settings,
+  // with its kind's keys (name, value) in its group "<kind>/<name>".
+  void AddSecondCalendar(const wxString& name, const wxString& kind,
+                         const std::vector<std::pair<wxString, wxString>>& keys)
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    ASSERT_TRUE(settings.Write(L"Calendars/Count", 2L));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Name", name));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Plugin", kind));
+    ASSERT_TRUE(settings.Write(L"Calendars/Calendar2/Enabled", 1L));
+    for (const auto& key : keys)
+      ASSERT_TRUE(settings.Write(kind + L"/" + name + L"/" + key.first, key.second));
+    ASSERT_TRUE(settings.Flush());
   }
 
   // A first start, ended: the settings and the default calendar are there.
