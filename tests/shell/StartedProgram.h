@@ -51,7 +51,7 @@ bool WaitFor(double seconds, Predicate done)
   return done();
 }
 
-std::string RunTool(const std::string& command)
+inline std::string RunTool(const std::string& command)
 {
   std::string output;
   if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r"))
@@ -65,13 +65,13 @@ std::string RunTool(const std::string& command)
 }
 
 // Any kind of file, sockets included.
-bool Exists(const wxString& path)
+inline bool Exists(const wxString& path)
 {
   struct stat info;
   return lstat(path.fn_str(), &info) == 0;
 }
 
-mode_t Mode(const wxString& path)
+inline mode_t Mode(const wxString& path)
 {
   struct stat info;
   return stat(path.fn_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
